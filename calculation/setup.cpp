@@ -1,0 +1,7 @@
+#include "calculation/stages.h"
+
+namespace mardovex {
+
+// NOT BUILT YET: these stages are empty calls until their own work lands.
+void coefficient_setup(Run&) {}
+}  // namespace mardovex

@@ -1,0 +1,57 @@
+#pragma once
+// The stages of the main program, in the order of the flow. Each works on
+// the run data in place.
+#include <cstdint>
+
+#include "calculation/run.h"
+
+namespace mardovex {
+
+// ---- main program (main_program.cpp) ---------------------------------------
+void set_physical_constants(Run& run);
+// The whole run; returns the exit code (0 ordinary end, 2 not converged).
+// Failures propagate as exceptions.
+int MARDOVEX(Run& run);
+// What the program thread runs: MARDOVEX inside the failure report (window
+// and standard error); returns the exit code (1 after a failure).
+int run_main_program(Window& window, std::function<std::uint64_t()> seed_source);
+
+// ---- arrays (run.cpp) --------------------------------------------------------
+// An array of n elements holding NaN; failure 179 when its byte size cannot
+// be represented, 41 when no memory can be had.
+GridArray create_array(std::int64_t n);
+
+// ---- settings files (settings.cpp) -------------------------------------------
+bool startup_test(Run& run);  // false: a reset question was answered 0
+void startup_read(Run& run);
+void write_physical_file(Run& run);  // the rewrite from memory
+void write_settings_file(Run& run);
+void save_physical(Run& run);  // rewrite, confirmation, pause
+void save_settings(Run& run);
+void reread_settings(Run& run);  // both files, then H = RADIUS/N
+
+// ---- listing and menu (menu.cpp) ---------------------------------------------
+std::int32_t menu_head(Run& run);
+
+// ---- editor and profile writers (editor.cpp, profiles.cpp) -------------------
+void edit_physical(Run& run);  // ends with save_physical
+void edit_settings(Run& run);  // ends with save_settings
+void step_form(Run& run);      // "Electrodes voltage.txt" as a step
+
+// ---- calculation (loading.cpp, setup.cpp, solver.cpp, results.cpp) -----------
+void constant_mode_scan(Run& run);
+// false: a message naming the problem was shown; back to the menu head.
+bool load_profiles(Run& run);
+void coefficient_setup(Run& run);
+enum class Outcome { Converged, NotConverged };
+Outcome outer_iteration(Run& run);
+void write_result_files(Run& run);
+
+// ---- plots (plot.cpp) ----------------------------------------------------------
+void display_setup(Run& run);  // display ranges and tick steps at a stage start
+void live_frame(Run& run);
+void final_plot(Run& run);
+void AXIS(Run& run, float XMIN, float XMAX, float YMIN, float YMAX, float XSTEP, float YSTEP,
+          float XORIGIN, float YORIGIN);
+
+}  // namespace mardovex
