@@ -1,0 +1,86 @@
+#pragma once
+// Scenario fixture: a temporary case folder as the working directory, a
+// window with a scripted console, and a run with a fixed seed. Each test
+// runs in its own process (ctest), so changing the working directory is safe.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculation/stages.h"
+
+namespace mardovex::testing {
+
+namespace fs = std::filesystem;
+
+inline const char* kSettingsFolder = "Settings and parameters";
+inline const char* kInputFolder = "Input files";
+inline const char* kOutputFolder = "Output files";
+
+class CaseFolder {
+ public:
+  CaseFolder() {
+    old_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "mardovex-case-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    fs::create_directories(dir_ / kSettingsFolder);
+    fs::create_directories(dir_ / kInputFolder);
+    fs::create_directories(dir_ / kOutputFolder);
+    fs::current_path(dir_);
+  }
+  ~CaseFolder() {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& dir() const { return dir_; }
+
+  // Writes a file byte for byte (relative to the case folder).
+  void write(const std::string& relative, const std::string& bytes) const {
+    std::ofstream out(dir_ / relative, std::ios::binary);
+    out << bytes;
+  }
+  // Lines joined with CR LF, the last one included.
+  static std::string crlf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+  }
+  std::string read(const std::string& relative) const {
+    std::ifstream in(dir_ / relative, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  bool exists(const std::string& relative) const { return fs::exists(dir_ / relative); }
+  // Copies a folder tree (e.g. a fixture or examples/default) into the case.
+  void copy_from(const fs::path& source) const {
+    fs::copy(source, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
+ private:
+  fs::path old_;
+  fs::path dir_;
+};
+
+// A whole program run in-process: typed lines in, transcript and exit code out.
+struct Session {
+  explicit Session(std::vector<std::string> typed) : front_end(std::move(typed)) {
+    window.set_front_end(&front_end);
+    run.seed_source = [] { return std::uint64_t{12345}; };
+    run.random.seed(12345);
+  }
+  ScriptedFrontEnd front_end;
+  Window window;
+  Run run{window};
+  std::string transcript() const { return front_end.transcript(); }
+};
+
+inline fs::path source_dir() { return fs::path(MARDOVEX_SOURCE_DIR); }
+
+}  // namespace mardovex::testing
