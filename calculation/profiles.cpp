@@ -1,7 +1,120 @@
+// Profile files written from the dialogue: a constant electron temperature,
+// electron density or background gas density, and the step form of the
+// electrode voltage. Record k (k = 0 to N) holds the radius k*H and a value,
+// one free-format record each, so the loading step finds exactly N+1 records
+// on its own grid.
+#include "calculation/profiles.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
 #include "calculation/stages.h"
 
 namespace mardovex {
+namespace {
 
-// NOT BUILT YET: these stages are empty calls until their own work lands.
-void step_form(Run&) {}
+constexpr std::string_view kInputFolder = "Input files";
+
+// Torr to N/m^2. The program has always used this single-precision number,
+// and stored gas densities depend on it, so it stays.
+constexpr double kTorrToPascal = 133.0657958984375;
+
+void say(Run& run, std::string_view text) { console_write_free(run.window, {text}); }
+void empty_record(Run& run) { console_write_free(run.window, {}); }
+void input_error(Run& run) {
+  say(run, "Input error");
+  empty_record(run);
+}
+
+// Asks for one double until the answer is accepted. A scratch value has no
+// previous contents worth keeping, so an answer that gives no value (a lone
+// "/") is refused like any other unaccepted answer.
+template <class Accept>
+double ask_double(Run& run, std::string_view prompt, Accept accept) {
+  for (;;) {
+    say(run, prompt);
+    double value = std::numeric_limits<double>::quiet_NaN();
+    console_read(run.window, {&value});
+    if (!std::isnan(value) && accept(value)) return value;
+    input_error(run);
+  }
+}
+double ask_double(Run& run, std::string_view prompt) {
+  return ask_double(run, prompt, [](double) { return true; });
+}
+
+// N+1 records k*H, value on the grid of the RADIUS and N held now.
+void write_constant_profile(Run& run, std::string_view name, double value) {
+  run.H = run.RADIUS / static_cast<double>(run.N);
+  run.file.open(kInputFolder, name);
+  for (std::int64_t k = 0; k <= run.N; ++k) {
+    run.file.write_free({static_cast<double>(k) * run.H, value});
+  }
+  run.file.close();
+}
+
+// Truncation toward zero; a quotient with no integer meaning (NaN, only with
+// RADIUS 0) gives no step at all.
+std::int32_t truncate_to_int32(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(x);
+}
+
+}  // namespace
+
+void constant_temperature_profile(Run& run) {
+  say(run, "Your 'Electron temperature' file will be changed");
+  empty_record(run);
+  const double TEMP = ask_double(run, "Enter the electron temperature [eV]");
+  write_constant_profile(run, "Electron temperature.txt", TEMP);
+  run.TECONST = TEMP;
+}
+
+void constant_density_profile(Run& run) {
+  say(run, "Your 'Electron density' file will be changed");
+  empty_record(run);
+  const double TEMP = ask_double(run, "Enter the electron density [any]");
+  write_constant_profile(run, "Electron density.txt", TEMP);
+  run.NECONST = TEMP;
+}
+
+void constant_gas_density_profile(Run& run) {
+  say(run, "Your 'Background gas density' file will be changed");
+  empty_record(run);
+  const double PRESSURE = ask_double(run, "Enter the pressure [Torr]");
+  const double GASTEMP = ask_double(run, "Enter the background gas temperature [K]");
+  const double pascal = kTorrToPascal * PRESSURE;
+  const double density = pascal / (run.KBOLTZMANN * GASTEMP);
+  write_constant_profile(run, "Background gas density.txt", density);
+  run.PCONST = density;
+}
+
+void step_form(Run& run) {
+  run.window.FQclearscreen(0);
+  say(run, "Your 'Electrodes voltage' file will be changed");
+  empty_record(run);
+  const double DEPTH = ask_double(run, "Enter step depth");
+  // A rise that is not a number lies on no side of the chamber: refused too.
+  const double RISE = ask_double(run, "Enter step rise coordinate",
+                                 [&](double rise) { return rise >= 0.0 && rise <= run.RADIUS; });
+  const double quotient = (static_cast<double>(run.N) * RISE) / run.RADIUS;
+  const std::int32_t KSTEP = truncate_to_int32(quotient);
+  const double step_value = -std::fabs(DEPTH);
+
+  run.file.open(kInputFolder, "Electrodes voltage.txt");
+  for (std::int64_t k = 0; k <= run.N; ++k) {
+    const double radius = static_cast<double>(k) * run.H;
+    if (k < KSTEP) {
+      run.file.write_free({radius, step_value});
+    } else {
+      run.file.write_free({radius, std::int32_t{0}});
+    }
+  }
+  run.file.close();
+}
+
 }  // namespace mardovex
