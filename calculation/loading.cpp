@@ -1,8 +1,163 @@
+// The profile files of "Input files": the constant-mode scan at start, and
+// the loading step of a calculation that puts the plasma profiles onto the
+// grid and takes the electrode voltage file as the grid itself.
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+
 #include "calculation/stages.h"
+#include "numerics/numerics.h"
 
 namespace mardovex {
 
-// NOT BUILT YET: these stages are empty calls until their own work lands.
-void constant_mode_scan(Run&) {}
-bool load_profiles(Run&) { return false; }
+namespace {
+
+constexpr std::string_view kInputFolder = "Input files";
+constexpr int kMessagePauseMs = 2000;  // as long as a save's confirmation
+
+std::int32_t clamp_to_int32(std::int64_t v) {
+  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+// C becomes the common value of the file's records, or -1.0 when they
+// differ. Reading stops at the first differing value.
+void scan_file(Run& run, std::string_view name, double& C) {
+  run.file.open(kInputFolder, name);
+  double TEMP = 0.0;
+  run.file.read({&TEMP, &C});
+  while (!run.file.at_end() && C != -1.0) {
+    double TEMP2 = 0.0;
+    run.file.read({&TEMP, &TEMP2});
+    if (!(TEMP2 == C)) C = -1.0;
+  }
+  run.file.close();
+}
+
+// Room for record k of a table; a file longer than the grid is loaded whole.
+void make_room(GridArray& a, std::int64_t k) {
+  if (k <= a.size()) return;
+  std::int64_t n = a.size() < 16 ? 16 : a.size() * 2;
+  if (n < k) n = k;
+  try {
+    a.values().resize(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
+  } catch (const std::bad_alloc&) {
+    throw Failure(kInsufficientMemory, "insufficient virtual memory");
+  } catch (const std::length_error&) {
+    throw Failure(kSizeOverflow, "Cannot allocate array - overflow on array size calculation.");
+  }
+}
+
+// A refusal: what is wrong, with the counts, then a pause so that it can be
+// read before the menu clears the window.
+void refuse(Run& run, std::string_view name, std::int64_t records,
+            std::initializer_list<OutItem> reason) {
+  const std::string head = "Cannot calculate: file '" + std::string(name) + "' in 'Input files'";
+  console_write_free(run.window, {std::string_view(head)});
+  console_write_free(run.window, {std::string_view("holds"), clamp_to_int32(records),
+                                  std::string_view("records; the grid has"),
+                                  clamp_to_int32(static_cast<std::int64_t>(run.N) + 1),
+                                  std::string_view("points.")});
+  console_write_free(run.window, reason);
+  run.window.sleep_ms(kMessagePauseMs);
+}
+
+// One plasma profile onto the grid: copied by position when the file holds
+// one record per grid point, interpolated otherwise.
+bool load_plasma_profile(Run& run, std::string_view name, GridArray& profile) {
+  const std::int64_t points = static_cast<std::int64_t>(run.N) + 1;
+  std::int64_t K = 0;
+  run.file.open(kInputFolder, name);
+  while (!run.file.at_end()) {
+    K = K + 1;
+    make_room(run.X, K);
+    make_room(run.Y, K);
+    run.file.read({&run.X(K), &run.Y(K)});
+  }
+  run.file.close();
+
+  if (K == points) {
+    for (std::int64_t i = 1; i <= points; ++i) {
+      run.R(i) = run.X(i);
+      profile(i) = run.Y(i);
+    }
+    return true;
+  }
+  if (K == 0) {
+    refuse(run, name, K, {std::string_view("A profile needs at least one record.")});
+    return false;
+  }
+  if (run.INTERMODE < 1 || run.INTERMODE > 3) {
+    refuse(run, name, K,
+           {std::string_view("It needs interpolation, but the order"), run.INTERMODE,
+            std::string_view("is not 1, 2 or 3.")});
+    return false;
+  }
+  if (K > std::numeric_limits<std::int32_t>::max()) {
+    refuse(run, name, K, {std::string_view("That is too many records to interpolate.")});
+    return false;
+  }
+  std::int32_t POINTNUMBER = static_cast<std::int32_t>(K);
+  INTERPOLATION(run.X, run.Y, run.R, profile, POINTNUMBER, run.N, run.H, run.INTERMODE);
+  return true;
+}
+
+}  // namespace
+
+void constant_mode_scan(Run& run) {
+  scan_file(run, "Electron temperature.txt", run.TECONST);
+  scan_file(run, "Electron density.txt", run.NECONST);
+  scan_file(run, "Background gas density.txt", run.PCONST);
+}
+
+bool load_profiles(Run& run) {
+  if (run.N < 1) {
+    console_write_free(run.window, {std::string_view("Cannot calculate: the number of grid intervals"),
+                                    run.N, std::string_view("is below 1.")});
+    run.window.sleep_ms(kMessagePauseMs);
+    return false;
+  }
+  const std::int64_t points = static_cast<std::int64_t>(run.N) + 1;
+  run.R = create_array(points);
+  run.ELECTRONCONC = create_array(points);
+  run.UELECTRODES = create_array(points);
+  run.ELECTRONTEMP = create_array(points);
+  run.NEUTRALCONC = create_array(points);
+  run.X = create_array(points);
+  run.Y = create_array(points);
+
+  if (!load_plasma_profile(run, "Electron density.txt", run.ELECTRONCONC)) return false;
+  if (!load_plasma_profile(run, "Electron temperature.txt", run.ELECTRONTEMP)) return false;
+  if (!load_plasma_profile(run, "Background gas density.txt", run.NEUTRALCONC)) return false;
+
+  // The electrode voltage file is the grid: its radii become R.
+  std::int64_t K = 0;
+  run.file.open(kInputFolder, "Electrodes voltage.txt");
+  while (!run.file.at_end()) {
+    K = K + 1;
+    if (K <= points) {
+      run.file.read({&run.R(K), &run.UELECTRODES(K)});
+    } else {
+      double radius = 0.0, voltage = 0.0;  // counted, not kept
+      run.file.read({&radius, &voltage});
+    }
+  }
+  run.file.close();
+  if (K != points) {
+    refuse(run, "Electrodes voltage.txt", K,
+           {std::string_view("It must hold one record per grid point.")});
+    return false;
+  }
+
+  run.CONST1 = create_array(points);
+  run.CONST2 = create_array(points);
+  run.CONST3 = create_array(points);
+  run.CONST4 = create_array(points);
+  run.CONST5 = create_array(points);
+  return true;
+}
+
 }  // namespace mardovex

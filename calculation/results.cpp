@@ -1,7 +1,97 @@
+// The three result files of "Output files": one parameter header, then the
+// radius and one result per grid point.
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
 #include "calculation/stages.h"
 
 namespace mardovex {
 
-// NOT BUILT YET: these stages are empty calls until their own work lands.
-void write_result_files(Run&) {}
+namespace {
+
+constexpr std::string_view kOutputFolder = "Output files";
+
+void write_header(Run& run, const Layout& integer_line, const Layout& real_line,
+                  const Layout& electrode_line) {
+  FileUnit& f = run.file;
+  f.write_free({std::string_view("Physical parameters that used in calculations:")});
+  f.write_fixed(integer_line, {run.ATOMNUMBER, std::string_view(" - atom mass number")});
+  f.write_fixed(real_line, {run.INTERACTSECTION,
+                            std::string_view(" - interaction cross section on the infinity [m^2]")});
+  f.write_fixed(real_line, {run.POLARIZATION, std::string_view(" - relative polarizability")});
+  const double gauss = run.FIELDINTESLA ? run.MAGNETICFIELDGAUSS : run.MAGNETICFIELD;
+  f.write_fixed(real_line, {gauss, std::string_view(" - magnetic field magnitude [G]")});
+  f.write_fixed(real_line, {run.NEUTRALTEMP, std::string_view(" - ion temperature [eV]")});
+  if (run.TECONST == -1.0) {
+    f.write_free({std::string_view("electron temperature wasn't a constant")});
+  } else {
+    f.write_fixed(real_line,
+                  {run.TECONST, std::string_view(" - electron temperature (constant) [eV]")});
+  }
+  if (run.NECONST == -1.0) {
+    f.write_free({std::string_view("electron density wasn't a constant")});
+  } else {
+    f.write_fixed(real_line, {run.NECONST, std::string_view(" - electron density (constant) [any]")});
+  }
+  if (run.PCONST == -1.0) {
+    f.write_free({std::string_view("background gas density wasn't a constant")});
+  } else {
+    f.write_fixed(real_line,
+                  {run.PCONST, std::string_view(" - background gas density (constant) [m^-3]")});
+  }
+  f.write_fixed(integer_line, {run.FACESNUMBER, std::string_view(" - number of electrodes arrays")});
+  f.write_fixed(integer_line,
+                {run.FLOATINGNUMBER, std::string_view(" - number of floating electrodes")});
+  // The lists hold FLOATINGNUMBER entries; should one be shorter, its
+  // missing coordinates show as NaN rather than being read past its end.
+  auto coordinate = [](const GridArray& list, std::int32_t k) {
+    return k <= list.size() ? list(k) : std::numeric_limits<double>::quiet_NaN();
+  };
+  for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
+    f.write_fixed(electrode_line,
+                  {coordinate(run.FLOATINGBEGIN, k),
+                   std::string_view(" - radial coordinate of beginning of floating electrode number "),
+                   k});
+    f.write_fixed(electrode_line,
+                  {coordinate(run.FLOATINGEND, k),
+                   std::string_view(" - radial coordinate of ending of floating electrode number "), k});
+  }
+}
+
+enum class Result { Potential, RadialCurrent, CurrentDensity };
+
+void write_file(Run& run, std::string_view name, std::string_view title, Result result) {
+  static const Layout integer_line("(I11, A)");
+  static const Layout real_line("(ES11.4, A)");
+  static const Layout electrode_line("(ES11.4, A, I1)");
+  static const Layout title_line("(A11, A)");
+  static const Layout data_line("(ES11.4, A2, ES11.4)");
+  FileUnit& f = run.file;
+  f.open(kOutputFolder, name);
+  write_header(run, integer_line, real_line, electrode_line);
+  f.write_free({std::string_view(" ")});
+  f.write_fixed(title_line, {std::string_view("radius    "), title});
+  const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
+  for (std::int64_t K = 1; K <= last; ++K) {
+    double value = 0.0;
+    switch (result) {
+      case Result::Potential: value = run.UPLASMA(K); break;
+      case Result::RadialCurrent: value = run.CURRENT(K) * run.CONST1(K); break;
+      case Result::CurrentDensity: value = run.CURRENTDEN(K); break;
+    }
+    f.write_fixed(data_line, {run.R(K), std::string_view("  "), value});
+  }
+  f.close();
+}
+
+}  // namespace
+
+void write_result_files(Run& run) {
+  write_file(run, "Plasma potential.txt", "  plasma potential", Result::Potential);
+  write_file(run, "Radial current.txt", "  radial current", Result::RadialCurrent);
+  write_file(run, "Electrodes current density.txt", "  radial current density",
+             Result::CurrentDensity);
+}
+
 }  // namespace mardovex

@@ -80,6 +80,10 @@ struct Run {
   // ---- set-up scalars ------------------------------------------------------
   double BFIELD = 0.0;
   double VTHERMAL = 0.0;
+  // MAGNETICFIELD in gauss as read, kept for the result-file headers once
+  // the set-up has turned MAGNETICFIELD into tesla (FIELDINTESLA true).
+  double MAGNETICFIELDGAUSS = 0.0;
+  bool FIELDINTESLA = false;
 
   // ---- state of the calculation, kept between passes ---------------------
   double UEDGE = 0.0;

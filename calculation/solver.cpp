@@ -1,7 +1,144 @@
-#include "calculation/stages.h"
+// The outer iteration: staged bisection on the trial potential at the
+// stage's start point until the potential at the side surface meets its
+// target, with the progress records on the console.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "calculation/solver.h"
 
 namespace mardovex {
 
-// NOT BUILT YET: these stages are empty calls until their own work lands.
-Outcome outer_iteration(Run&) { return Outcome::NotConverged; }
+namespace {
+
+constexpr std::int32_t kRgbWhite = 0xFFFFFF;
+
+void say(Run& run, std::string_view text) { console_write_free(run.window, {text}); }
+
+std::int32_t clamp_to_int32(std::int64_t v) {
+  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(v);
+}
+
+double edge_error(const Run& run, std::int64_t last) {
+  return std::fabs(run.UPLASMA(last) - run.UEDGE);
+}
+
+// Runs the march of UTRIAL from s and, when it breaks down, its
+// continuation. True when the march reached the side surface.
+bool march_pass(Run& run, MarchContext& context, std::int64_t s) {
+  std::int64_t K = 0;
+  if (march(run, context, s, K) == MarchEnd::Complete) return true;
+  breakdown_continuation(run, context, K);
+  return false;
+}
+
+// The lines that close the calculation on the console, whatever its end.
+Outcome finish(Run& run, const MarchContext& context, Outcome outcome, std::int64_t last) {
+  if (run.RESTARTBOUNDHITS > 0) {
+    console_write_free(run.window, {std::string_view("Points given up after 1000 Newton restarts:"),
+                                    clamp_to_int32(run.RESTARTBOUNDHITS)});
+  }
+  if (outcome == Outcome::Converged && !context.marched) {
+    say(run, "Converged before the first march: no profile has been computed");
+  }
+  if (outcome == Outcome::NotConverged) {
+    console_write_free(run.window, {std::string_view("Not converged, edge error"),
+                                    edge_error(run, last), std::string_view("above"),
+                                    run.EDGEACCURACY});
+  }
+  return outcome;
+}
+
+}  // namespace
+
+Outcome outer_iteration(Run& run, const SolverOptions& options) {
+  MarchContext context(run, options);
+  const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
+  std::int64_t last_start = 0;  // start point of the last march; none yet
+
+  for (;;) {
+    // ---- stage start ----
+    if (run.STAGE > 10.0f) {
+      // Stage 10 starts at the side surface; a later stage would start
+      // beyond the grid. The last march gets its edge test, and that is
+      // the end of the calculation.
+      const double error = edge_error(run, last);
+      return finish(run, context, error > run.EDGEACCURACY ? Outcome::NotConverged : Outcome::Converged,
+                    last);
+    }
+    run.STAGESTART = ((static_cast<float>(run.N) * run.STAGE) / 10.0f) + 1.0f;
+    std::int64_t s = static_cast<std::int64_t>(run.STAGESTART);
+    // Only a grid far beyond single-precision integers could round past
+    // either end.
+    if (s < 1) s = 1;
+    if (s > last) s = last;
+    if (run.STAGE != 0.0f) {
+      run.ULOW = run.UPLASMA(s) - run.EDGEACCURACY;
+      run.UHIGH = run.UPLASMA(s) + run.EDGEACCURACY;
+    }
+    run.UBEST = (run.ULOW + run.UHIGH) * 0.5;
+    run.ERRBEST = 1e10;
+    run.STAGEDONE = 0;
+    if (run.STAGE == 10.0f) run.STAGEDONE = 1;
+    display_setup(run);
+    say(run, "Wait please");
+    say(run, "Number of iterations:");
+
+    // ---- passes of this stage ----
+    for (;;) {
+      const double error = edge_error(run, last);
+      if (!(error > run.EDGEACCURACY)) return finish(run, context, Outcome::Converged, last);
+      if (error < run.ERRBEST) {
+        run.ERRBEST = error;
+        run.UBEST = run.UTRIAL;
+      }
+      run.ITERCOUNT = run.ITERCOUNT + 1;
+      if (run.ITERENABLE == 1) live_frame(run);
+      run.window.settextcolorrgb(run.ITERENABLE == 1 ? kRgbBlack : kRgbWhite);
+      run.UPREV = run.UTRIAL;
+      run.UTRIAL = (run.ULOW + run.UHIGH) * 0.5;
+
+      // A trial that repeats exactly 0.0 gives the quotient 0/0, which is
+      // no number and never stalls: the same march would be made again and
+      // again. Repeating the trial just marched from this start point counts
+      // as a stall too (for any other value the quotient already says so).
+      const bool repeated = run.UTRIAL == run.UPREV && last_start == s;
+      if (std::fabs(run.UTRIAL - run.UPREV) / std::fabs(run.UPREV) < 2e-13 || repeated) {
+        run.UTRIAL = run.UBEST;
+        run.STAGEDONE = 1;
+        run.STAGE = run.STAGE + 1.0f;
+        march_pass(run, context, s);
+        last_start = s;
+        break;  // next stage start
+      }
+
+      if (run.ITERENABLE == 1) {
+        console_write_free(run.window, {std::string_view("Number of iterations:"), run.ITERCOUNT,
+                                        std::string_view("stage number"), run.STAGE + 1.0f});
+        console_write_free(run.window,
+                           {std::string_view("Plasma potential in the center"), run.UPLASMA(1)});
+        console_write_free(run.window, {std::string_view("Error on the end of integration"),
+                                        run.UPLASMA(last) - run.UEDGE});
+      } else {
+        console_write_free(run.window, {run.ITERCOUNT});
+      }
+
+      const bool complete = march_pass(run, context, s);
+      last_start = s;
+      if (run.STAGEDONE == 1) break;  // next stage start
+      if (complete) {
+        if (run.UPLASMA(last) > run.UEDGE) {
+          run.UHIGH = run.UTRIAL;
+        } else {
+          run.ULOW = run.UTRIAL;
+        }
+      }
+    }
+  }
+}
+
+Outcome outer_iteration(Run& run) { return outer_iteration(run, SolverOptions{}); }
+
 }  // namespace mardovex
