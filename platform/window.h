@@ -124,6 +124,20 @@ class Window : public ConsoleDevice {
   std::int32_t drawing_rgb() const;
   int text_row() const;  // 1-based row of the next console record
   ViewCoord current_position() const;
+  // Console geometry: rows and columns of the console font, and the pixel
+  // height of one text row.
+  int text_rows() const;
+  int text_columns() const;
+  int line_height() const;
+  std::string title() const;
+  // Font files in use (empty when none was found): the console's and the
+  // one the last f_setfont chose.
+  std::string console_font_file() const;
+  std::string graphics_font_file() const;
+  // A read in progress: shows what has been typed so far on the line of the
+  // next record (the desktop window echoes keystrokes with it). The line is
+  // written for good when the read completes.
+  void show_pending_input(std::string_view typed);
   // Saves the picture as PNG; false when the file cannot be written.
   bool save_png(const std::string& path) const;
 
@@ -132,6 +146,7 @@ class Window : public ConsoleDevice {
   std::unique_ptr<Model> m_;
   mutable std::mutex lock_;
   FrontEnd* front_end_ = nullptr;
+  void notify_changed();
 };
 
 }  // namespace mardovex
