@@ -1,13 +1,145 @@
+// The main program: the physical constants, the start-up checks and reads of
+// the settings files, the menu loop, the one calculation, and the closing
+// lines. A failure anywhere ends the run at once; run_main_program reports it.
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "calculation/stages.h"
 
 namespace mardovex {
+namespace {
 
-// NOT BUILT YET: these stages are empty calls until their own work lands.
-void set_physical_constants(Run&) {}
-int MARDOVEX(Run&) { return 0; }
-int run_main_program(Window& window, std::function<std::uint64_t()> seed_source) {
-  Run run(window);
-  run.seed_source = std::move(seed_source);
-  return MARDOVEX(run);
+using namespace std::string_view_literals;
+
+constexpr int kMessagePauseMs = 2000;  // as long as after a save
+
+// A real setting as it stands in its settings file (the same ES11.4 form,
+// without the leading blank), so the user finds the value they typed.
+std::string shown(double value) {
+  std::string text = format_ES(value, 11, 4);
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? text : text.substr(first);
 }
+
+// Values from which no calculation can come: a grid without an interval, an
+// accuracy that can never be met, a chamber without a radius. Each one is
+// named on the console with its value; true when none was found.
+bool settings_can_calculate(Run& run) {
+  std::vector<std::string> problems;
+  if (run.N < 1) {
+    problems.push_back("N = " + std::to_string(run.N) +
+                       " cannot give a calculation: it must be at least 1");
+  }
+  if (!(run.EDGEACCURACY > 0.0)) {
+    problems.push_back("EDGEACCURACY = " + shown(run.EDGEACCURACY) +
+                       " cannot give a calculation: it must be above 0");
+  }
+  if (!(run.NEWTONACCURACY > 0.0)) {
+    problems.push_back("NEWTONACCURACY = " + shown(run.NEWTONACCURACY) +
+                       " cannot give a calculation: it must be above 0");
+  }
+  if (!(run.RADIUS > 0.0)) {
+    problems.push_back("RADIUS = " + shown(run.RADIUS) +
+                       " cannot give a calculation: it must be above 0");
+  }
+  if (problems.empty()) return true;
+  for (const std::string& p : problems) console_write_free(run.window, {std::string_view(p)});
+  console_write_free(run.window, {});
+  run.window.sleep_ms(kMessagePauseMs);
+  return false;
+}
+
+// The menu loop; returns when the profiles of a calculation are loaded.
+void menu_loop(Run& run) {
+  for (;;) {
+    const std::int32_t mode = menu_head(run);
+    if (mode == 2) {
+      edit_physical(run);
+      continue;
+    }
+    if (mode == 3) {
+      edit_settings(run);
+      continue;
+    }
+    // Choices 1 and 4 work with the values as the settings files hold them.
+    reread_settings(run);
+    if (mode == 4) {
+      step_form(run);
+      continue;
+    }
+    if (!settings_can_calculate(run)) continue;
+    if (load_profiles(run)) return;
+  }
+}
+
+void closing_lines(Run& run) {
+  console_write_free(run.window, {""sv});
+  console_write_free(run.window, {"The program has finished calculations"sv});
+  // Waits for Enter and ignores what was typed; the end of the input is as
+  // good as Enter here, since nothing more is asked.
+  (void)run.window.get_record();
+}
+
+void report(Window& window, const std::string& text) {
+  window.put_record("");
+  window.put_record(" " + text);
+  std::cerr << "mardovex: " << text << std::endl;
+}
+
+void report_failure(Window& window, int number, const std::string& message) {
+  report(window, "Failure " + std::to_string(number) + ": " + message);
+}
+
+}  // namespace
+
+void set_physical_constants(Run& run) {
+  run.PI = 3.141592653589793;
+  run.ECHARGE = 1.60218e-19;
+  run.EMASS = 9.10939e-31;
+  run.PMASS = 1.6726e-27;
+  run.KBOLTZMANN = 1.3807e-23;
+  run.BOHRRADIUS = 5.291772e-11f;
+  run.RYDBERG = 13.605693;
+}
+
+int MARDOVEX(Run& run) {
+  set_physical_constants(run);
+  int exit_code = 0;
+  if (startup_test(run)) {
+    constant_mode_scan(run);
+    startup_read(run);
+    menu_loop(run);
+    coefficient_setup(run);
+    // A calculation that did not converge has said so on the console; its
+    // plot and files still show what the last march left.
+    const Outcome outcome = outer_iteration(run);
+    final_plot(run);
+    write_result_files(run);
+    if (outcome == Outcome::NotConverged) exit_code = 2;
+  }
+  closing_lines(run);
+  return exit_code;
+}
+
+int run_main_program(Window& window, std::function<std::uint64_t()> seed_source) {
+  try {
+    Run run(window);
+    run.seed_source = std::move(seed_source);
+    return MARDOVEX(run);
+  } catch (const Failure& f) {
+    report_failure(window, f.number(), f.message());
+  } catch (const std::bad_alloc&) {
+    report_failure(window, kInsufficientMemory, "insufficient virtual memory");
+  } catch (const std::exception& e) {
+    // Not a failure the program knows by number; still a report, not a crash.
+    report(window, std::string("Internal error: ") + e.what());
+  }
+  return 1;
+}
+
 }  // namespace mardovex
