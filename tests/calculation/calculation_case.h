@@ -12,10 +12,9 @@
 #include <string>
 
 #include "calculation/solver.h"
-#include "default_case.h"
 #include "scenario.h"
 
-namespace mardovex::testing {
+namespace mardovex::testing::calc {
 
 inline void set_constants(Run& run) {
   run.PI = 3.141592653589793;
@@ -25,6 +24,37 @@ inline void set_constants(Run& run) {
   run.KBOLTZMANN = 1.3807e-23;
   run.BOHRRADIUS = 5.291772e-11f;
   run.RYDBERG = 13.605693;
+}
+
+// The default physical parameters and program settings.
+inline void set_default_values(Run& run) {
+  run.ATOMNUMBER = 40;
+  run.INTERACTSECTION = 2.5e-19;
+  run.POLARIZATION = 11.1;
+  run.MAGNETICFIELD = 1400.0;
+  run.LENGTH = 2.0;
+  run.RADIUS = 0.25;
+  run.NEUTRALTEMP = 0.025681;
+  run.TECONST = 5.0;
+  run.NECONST = 1.0;
+  run.PCONST = 9.63756e18;
+  run.FACESNUMBER = 2;
+  run.ELENABLE = 0;
+  run.FLOATINGNUMBER = 0;
+  run.N = 10000;
+  run.EDGEACCURACY = 0.1;
+  run.NEWTONACCURACY = 0.01;
+  run.UENABLE = 1;
+  run.UEENABLE = 1;
+  run.IENABLE = 1;
+  run.IMULTI = 10.0f;
+  run.IDENENABLE = 1;
+  run.IDENMULTI = 10.0f;
+  run.ITERENABLE = 0;
+  run.INTERMODE = 1;
+  run.SCROLLING = 1;
+  run.UMIN = -200.0f;
+  run.UMAX = 0.0f;
 }
 
 // The grid arrays of the loading step, filled with constant plasma profiles
@@ -109,4 +139,4 @@ inline ::testing::AssertionResult near_digits(double actual, double expected, in
                                        << " digits";
 }
 
-}  // namespace mardovex::testing
+}  // namespace mardovex::testing::calc

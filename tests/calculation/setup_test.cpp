@@ -13,6 +13,7 @@
 
 namespace mardovex::testing {
 namespace {
+using namespace calc;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
