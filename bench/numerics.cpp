@@ -1,13 +1,13 @@
 // Profile interpolation of a full-size unsorted table onto the default grid,
 // and the cyclic tridiagonal solver on a million equations.
+#include "numerics/numerics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "numerics/numerics.h"
 
 namespace {
 

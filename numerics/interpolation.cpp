@@ -23,13 +23,7 @@ struct Entry {
 // that behaviour is kept by running the exchange sort itself.
 void sort_table(GridArray& X, GridArray& Y, std::int64_t count, std::vector<Entry>& sorted) {
   bool has_nan = false;
-  for (std::int64_t i = 1; i <= count; ++i) {
-    if (std::isnan(X(i))) {
-      has_nan = true;
-      break;
-    }
-  }
-  sorted.resize(static_cast<std::size_t>(count));
+  for (std::int64_t i = 1; i <= count && !has_nan; ++i) has_nan = std::isnan(X(i));
   if (has_nan) {
     for (std::int64_t pass = 1; pass <= count; ++pass) {
       bool exchanged = false;
@@ -44,47 +38,48 @@ void sort_table(GridArray& X, GridArray& Y, std::int64_t count, std::vector<Entr
       // passes look at fewer pairs of the same table.
       if (!exchanged) break;
     }
-    for (std::int64_t i = 1; i <= count; ++i) sorted[static_cast<std::size_t>(i - 1)] = {X(i), Y(i)};
-  } else {
-    for (std::int64_t i = 1; i <= count; ++i) sorted[static_cast<std::size_t>(i - 1)] = {X(i), Y(i)};
+  }
+  sorted.clear();
+  sorted.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 1; i <= count; ++i) sorted.push_back({X(i), Y(i)});
+  if (!has_nan) {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Entry& a, const Entry& b) { return a.x < b.x; });
   }
 }
 
 // Merges runs of abscissae equal to the run's first one into one entry with
-// the mean value, writing the result back into X and Y, and returns the new
+// the mean value, writes the result back into X and Y, and returns the new
 // count. Done in one pass; the elements beyond the new count end up as the
 // element-by-element shifting of the table leaves them: each merge of a run of
 // m entries, with c entries in the table, leaves in positions c-m+2 .. c the
 // entries that stood there, which are the sorted entries shifted by the
 // merges so far.
 std::int64_t merge_table(const std::vector<Entry>& sorted, GridArray& X, GridArray& Y) {
-  const auto total = static_cast<std::int64_t>(sorted.size());
-  std::int64_t current = total;  // count as the merging lowers it
+  const std::size_t total = sorted.size();
+  std::size_t current = total;  // count as the merging lowers it
   std::int64_t written = 0;
-  std::int64_t k = 0;  // 0-based index into sorted
+  std::size_t k = 0;
   while (k < total) {
-    const std::int64_t head = k;
+    const Entry& head = sorted[k];
     std::int64_t m = 1;
-    double s = sorted[static_cast<std::size_t>(head)].y;
-    ++k;
-    while (k < total && sorted[static_cast<std::size_t>(k)].x == sorted[static_cast<std::size_t>(head)].x) {
+    double s = head.y;
+    for (++k; k < total && sorted[k].x == head.x; ++k) {
       m = m + 1;
-      s = s + sorted[static_cast<std::size_t>(k)].y;
-      ++k;
+      s = s + sorted[k].y;
     }
     ++written;
-    X(written) = sorted[static_cast<std::size_t>(head)].x;
+    X(written) = head.x;
     Y(written) = s / static_cast<double>(m);
     if (m > 1) {
+      const auto lowered = current - static_cast<std::size_t>(m - 1);
       // Position p (1-based) of the table holds sorted entry p + total - current.
-      for (std::int64_t p = current - m + 2; p <= current; ++p) {
-        const Entry& e = sorted[static_cast<std::size_t>(p + total - current - 1)];
-        X(p) = e.x;
-        Y(p) = e.y;
+      for (std::size_t p = lowered + 1; p <= current; ++p) {
+        const Entry& e = sorted[p + total - current - 1];
+        X(static_cast<std::int64_t>(p)) = e.x;
+        Y(static_cast<std::int64_t>(p)) = e.y;
       }
-      current = current - m + 1;
+      current = lowered;
     }
   }
   return written;
@@ -189,8 +184,7 @@ void INTERPOLATION(GridArray& X, GridArray& Y, GridArray& R, GridArray& Z,
     if (j > 0) {
       switch (degree) {
         case 1:
-          Z(i) = (((Y(j + 1) - Y(j)) * r + X(j + 1) * Y(j)) - X(j) * Y(j + 1)) /
-                 (X(j + 1) - X(j));
+          Z(i) = (((Y(j + 1) - Y(j)) * r + X(j + 1) * Y(j)) - X(j) * Y(j + 1)) / (X(j + 1) - X(j));
           break;
         case 2: {
           const double d = r - X(j + 1);

@@ -35,11 +35,11 @@ TEST(Dif, SevenPointsBitExact) {
   const GridArray u = grid({0.3, 1.7, -2.2, 0.9, 4.1, -0.6, 2.5});
   GridArray ud(7);
   DIF(0.1, u, 7, ud);
-  testing::expect_elements(ud,
-                           {0x1.02fffffffffffp+7, -0x1.87fffffffffffp+5, -0x1.0ffffffffffffp+3,
-                            0x1.5f55555555554p+5, -0x1.bd55555555554p+3, -0x1.af55555555553p+5,
-                            0x1.6b2aaaaaaaaa9p+7},
-                           "UD");
+  testing::expect_elements(
+      ud,
+      {0x1.02fffffffffffp+7, -0x1.87fffffffffffp+5, -0x1.0ffffffffffffp+3, 0x1.5f55555555554p+5,
+       -0x1.bd55555555554p+3, -0x1.af55555555553p+5, 0x1.6b2aaaaaaaaa9p+7},
+      "UD");
 }
 
 double poly(const std::vector<double>& c, double x) {
@@ -95,7 +95,9 @@ TEST(Dif, FifthPowerErrorsByPosition) {
     for (std::int32_t i = 1; i <= n; ++i) {
       const double x = h * (i - 1);
       const double error = std::fabs(ud(i) - 5.0 * std::pow(x, 4));
-      const double expected = (i == 1 || i == n) ? 24.0 * h4 : (i == 2 || i == n - 1) ? 6.0 * h4 : 4.0 * h4;
+      const double expected = (i == 1 || i == n)       ? 24.0 * h4
+                              : (i == 2 || i == n - 1) ? 6.0 * h4
+                                                       : 4.0 * h4;
       EXPECT_NEAR(error, expected, 1e-9) << "point " << i;
     }
   }

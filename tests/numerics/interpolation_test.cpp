@@ -28,7 +28,8 @@ constexpr double kUnset = -777.0;  // what R and Z hold before the call
 
 Outcome interpolate(const Table& t, std::int32_t intervals, double spacing, std::int32_t degree) {
   const auto n = static_cast<std::int32_t>(t.x.size());
-  Outcome o{grid(t.x), grid(t.y), GridArray(intervals + 1, kUnset), GridArray(intervals + 1, kUnset), n};
+  Outcome o{grid(t.x), grid(t.y), GridArray(intervals + 1, kUnset),
+            GridArray(intervals + 1, kUnset), n};
   INTERPOLATION(o.x, o.y, o.r, o.z, o.count, intervals, spacing, degree);
   return o;
 }
@@ -93,12 +94,17 @@ TEST(Interpolation, GridValuesByDegree) {
 TEST(Interpolation, UnsortedTableBitExact) {
   const Table table = {{0.9, 0.1, 0.45, 0.1, 0.7, 0.0, 0.9, 0.3},
                        {0.2, 1.3, -0.7, 1.9, 0.35, 0.8, 0.6, 2.2}};
-  const std::vector<double> x = {0x0.0p+0, 0x1.999999999999ap-4, 0x1.3333333333333p-2,
-                                 0x1.ccccccccccccdp-2, 0x1.6666666666666p-1, 0x1.ccccccccccccdp-1,
-                                 0x1.ccccccccccccdp-1, 0x1.ccccccccccccdp-1};
-  const std::vector<double> y = {0x1.999999999999ap-1, 0x1.999999999999ap+0, 0x1.199999999999ap+1,
+  const std::vector<double> x = {0x0.0p+0,
+                                 0x1.999999999999ap-4,
+                                 0x1.3333333333333p-2,
+                                 0x1.ccccccccccccdp-2,
+                                 0x1.6666666666666p-1,
+                                 0x1.ccccccccccccdp-1,
+                                 0x1.ccccccccccccdp-1,
+                                 0x1.ccccccccccccdp-1};
+  const std::vector<double> y = {0x1.999999999999ap-1,  0x1.999999999999ap+0, 0x1.199999999999ap+1,
                                  -0x1.6666666666666p-1, 0x1.6666666666666p-2, 0x1.999999999999ap-2,
-                                 0x1.3333333333333p-1, 0x1.3333333333333p-1};
+                                 0x1.3333333333333p-1,  0x1.3333333333333p-1};
   const std::vector<double> r = {0x0.0p+0,
                                  0x1.3333333333333p-4,
                                  0x1.3333333333333p-3,
@@ -155,15 +161,15 @@ TEST(Interpolation, NoFusedMultiplyAdd) {
     std::int64_t i, j;
     double expected;
   };
-  const Point points[] = {{5, 3, 0x1.1999999999998p+1},   {7, 3, -0x1.666666666665cp-1},
-                          {8, 4, -0x1.8a3d70a3d70a8p-2},  {9, 4, -0x1.1eb851eb851f9p-4},
-                          {10, 4, 0x1.f5c28f5c28f46p-3},  {12, 5, 0x1.866666666666dp-2}};
+  const Point points[] = {{5, 3, 0x1.1999999999998p+1},  {7, 3, -0x1.666666666665cp-1},
+                          {8, 4, -0x1.8a3d70a3d70a8p-2}, {9, 4, -0x1.1eb851eb851f9p-4},
+                          {10, 4, 0x1.f5c28f5c28f46p-3}, {12, 5, 0x1.866666666666dp-2}};
   for (const auto& p : points) {
     SCOPED_TRACE(p.i);
     const std::int64_t j = p.j;
-    const double fused = (std::fma(o.y(j + 1) - o.y(j), o.r(p.i), o.x(j + 1) * o.y(j)) -
-                          o.x(j) * o.y(j + 1)) /
-                         (o.x(j + 1) - o.x(j));
+    const double fused =
+        (std::fma(o.y(j + 1) - o.y(j), o.r(p.i), o.x(j + 1) * o.y(j)) - o.x(j) * o.y(j + 1)) /
+        (o.x(j + 1) - o.x(j));
     ASSERT_NE(fused, p.expected) << "this point does not tell the two apart";
     EXPECT_SAME_BITS(o.z(p.i), p.expected);
   }
@@ -194,7 +200,8 @@ TEST(Interpolation, InnerAbscissaTakesTheRightInterval) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.degree);
-    const Outcome o = interpolate({{0.0, 0.1 * 3, 0.1 * 7, 1.0}, {-1.05, 0.18, -0.52, 0.42}}, 10, 0.1, c.degree);
+    const Outcome o =
+        interpolate({{0.0, 0.1 * 3, 0.1 * 7, 1.0}, {-1.05, 0.18, -0.52, 0.42}}, 10, 0.1, c.degree);
     ASSERT_EQ(o.r(4), o.x(2));
     EXPECT_SAME_BITS(o.z(4), c.right_piece);
   }
@@ -298,8 +305,8 @@ double literal_cube(double t) {
   return static_cast<double>(lt * lt * lt);
 }
 
-Literal literal_interpolation(const Table& t, std::int32_t intervals, double spacing, std::int32_t degree,
-                              double unset) {
+Literal literal_interpolation(const Table& t, std::int32_t intervals, double spacing,
+                              std::int32_t degree, double unset) {
   Literal l;
   const auto p0 = static_cast<std::int32_t>(t.x.size());
   l.x = {0.0};

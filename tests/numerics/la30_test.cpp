@@ -43,8 +43,8 @@ TEST(La30, FewerThanThreeEquationsReportOne) {
   struct Case {
     std::int32_t count, written_back;
   };
-  const Case cases[] = {{2, 2}, {1, 1}, {0, 0}, {-1, 0}, {-50, 0},
-                        {std::numeric_limits<std::int32_t>::min(), 0}};
+  const Case cases[] = {{2, 2},  {1, 1},   {0, 0},
+                        {-1, 0}, {-50, 0}, {std::numeric_limits<std::int32_t>::min(), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     System s = uniform_system(3, 4.0, 1.0, 1.0, 6.0);

@@ -26,8 +26,8 @@ Result spline(const std::vector<double>& x, const std::vector<double>& y, std::i
   return r;
 }
 
-void expect_coefficients(const Result& r, const std::vector<double>& b, const std::vector<double>& c,
-                         const std::vector<double>& d) {
+void expect_coefficients(const Result& r, const std::vector<double>& b,
+                         const std::vector<double>& c, const std::vector<double>& d) {
   testing::expect_elements(r.b, b, "B");
   testing::expect_elements(r.c, c, "C");
   testing::expect_elements(r.d, d, "D");
@@ -96,28 +96,36 @@ TEST(Spl, SixPointsBitExact) {
     std::vector<double> b, c, d;
   };
   const Case cases[] = {
-      {1, 0.5, -0.25,
+      {1,
+       0.5,
+       -0.25,
        {0x1.0000000000008p-1, -0x1.775a2654d7160p-1, 0x1.8093d762faf0dp+1, 0x1.8de615f04d2edp+1,
         0x1.f348f284289e6p+1, 0x1.f348f284289e6p+1},
        {-0x1.971df8ab94cc2p+5, 0x1.763bf15729983p+5, -0x1.2b7b523061fbbp+5, 0x1.2d259a020c438p+5,
         -0x1.5cd40c9273f08p+4, 0x1.0447e42717d63p+4},
        {0x1.b21582018637cp+6, -0x1.18b706cdcf7dbp+6, 0x1.906b48219ed4dp+5, -0x1.8c4d05940fdc2p+8,
         0x1.0eb715a7cc585p+4, 0x1.0eb715a7cc585p+4}},
-      {2, 1.5, -2.0,
+      {2,
+       1.5,
+       -2.0,
        {-0x1.143155b4522c2p+3, 0x1.04bde0d5c4940p+1, 0x1.203bafdc20e33p+1, 0x1.843942c9697d0p+1,
         0x1.091a304d3346ep+2, 0x1.091a304d3346ep+2},
        {0x1.8000000000000p-1, 0x1.167b5642cd6e5p+5, -0x1.122fade9cf020p+5, 0x1.1eaf604778154p+5,
         -0x1.b4d5ec08ef029p+3, -0x1.0000000000000p+0},
        {0x1.2ec1ee115608dp+5, -0x1.cc8e837a825dap+5, 0x1.75ea09762f64dp+5, -0x1.49e9616815dc8p+8,
         0x1.67da98eb7f1ecp+2, 0x1.67da98eb7f1ecp+2}},
-      {3, 0.0, 0.0,
+      {3,
+       0.0,
+       0.0,
        {-0x1.f6b7492c88142p+2, 0x1.ccd629b6511b0p+0, 0x1.294a61cd584cbp+1, 0x1.815ea105332acp+1,
         0x1.0bc9f2f292a8cp+2, 0x1.0bc9f2f292a8cp+2},
        {-0x1.d12e75de1b75ep+1, 0x1.1e8aea336d87ep+5, -0x1.1418062d96122p+5, 0x1.1f1a8e14916dep+5,
         -0x1.8d5fdff28af5dp+3, -0x1.d12e75de1b75ep+1},
        {0x1.5eaf5aa1747f3p+5, -0x1.d4dd1da62dab1p+5, 0x1.77770d816faaap+5, -0x1.420a1a63ab791p+8,
         0x1.f3b23d4c790edp+1, 0x1.f3b23d4c790edp+1}},
-      {0, 0.0, 0.0,
+      {0,
+       0.0,
+       0.0,
        {-0x1.0820c014c0203p+4, 0x1.1adfa61d5d268p+2, 0x1.a26be4ebe28a2p+0, 0x1.6a9150d70c9c6p+1,
         0x1.29466a501bd2bp+2, 0x1.29466a501bd2bp+2},
        {0x1.6a8ffb0e4445fp+5, 0x1.87079496702a5p+4, -0x1.f67280a3eefcdp+4, 0x1.0e64ac1e1ae95p+5,
@@ -149,8 +157,12 @@ TEST(Spl, ReproducesCubicPolynomials) {
     std::size_t points;
   };
   const Case cases[] = {
-      {1, p1(first), p1(last), 7}, {2, p2(first), p2(last), 7}, {0, 0.0, 0.0, 7},
-      {7, 0.0, 0.0, 7},            {0, 0.0, 0.0, 4},            {0, 0.0, 0.0, 5},
+      {1, p1(first), p1(last), 7},
+      {2, p2(first), p2(last), 7},
+      {0, 0.0, 0.0, 7},
+      {7, 0.0, 0.0, 7},
+      {0, 0.0, 0.0, 4},
+      {0, 0.0, 0.0, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " points " << c.points);
@@ -209,8 +221,8 @@ long double divided_difference(const std::vector<double>& x, const std::vector<d
                              y.begin() + static_cast<long>(from + count));
   for (std::size_t level = 1; level < count; ++level) {
     for (std::size_t i = 0; i + level < count; ++i) {
-      t[i] = (t[i + 1] - t[i]) /
-             (static_cast<long double>(x[from + i + level]) - static_cast<long double>(x[from + i]));
+      t[i] = (t[i + 1] - t[i]) / (static_cast<long double>(x[from + i + level]) -
+                                  static_cast<long double>(x[from + i]));
     }
   }
   return t[0];
@@ -271,7 +283,8 @@ Reference reference_spline(const std::vector<double>& x, const std::vector<doubl
     }
     s = testing::dense_solve(a, rhs);
   }
-  Reference r{std::vector<long double>(n), std::vector<long double>(n), std::vector<long double>(n)};
+  Reference r{std::vector<long double>(n), std::vector<long double>(n),
+              std::vector<long double>(n)};
   for (std::size_t i = 0; i < m; ++i) {
     r.b[i] = delta[i] - h[i] * (2.0L * s[i] + s[i + 1]);
     r.c[i] = 3.0L * s[i];
@@ -300,7 +313,9 @@ TEST(Spl, MatchesDenseReferenceOnRandomData) {
         const Reference ref = reference_spline(x, y, mode, left, right);
         for (std::size_t i = 0; i < n; ++i) {
           const auto k = static_cast<std::int64_t>(i) + 1;
-          const auto tol = [](long double v) { return 1e-9 * (1.0 + std::fabs(static_cast<double>(v))); };
+          const auto tol = [](long double v) {
+            return 1e-9 * (1.0 + std::fabs(static_cast<double>(v)));
+          };
           EXPECT_NEAR(r.b(k), static_cast<double>(ref.b[i]), tol(ref.b[i])) << "B(" << k << ")";
           EXPECT_NEAR(r.c(k), static_cast<double>(ref.c[i]), tol(ref.c[i])) << "C(" << k << ")";
           EXPECT_NEAR(r.d(k), static_cast<double>(ref.d[i]), tol(ref.d[i])) << "D(" << k << ")";

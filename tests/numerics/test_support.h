@@ -53,7 +53,8 @@ inline void expect_elements(const GridArray& a, const std::vector<double>& expec
 
 // Gaussian elimination with partial pivoting in long double; m is n x n,
 // row-major, and is destroyed.
-inline std::vector<long double> dense_solve(std::vector<long double> m, std::vector<long double> rhs) {
+inline std::vector<long double> dense_solve(std::vector<long double> m,
+                                            std::vector<long double> rhs) {
   const std::size_t n = rhs.size();
   for (std::size_t col = 0; col < n; ++col) {
     std::size_t pivot = col;
