@@ -1,0 +1,335 @@
+// The plot frame: tick steps, display ranges, and what AXIS draws and leaves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "plot_test_support.h"
+
+namespace mardovex::testing {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The step is the chosen candidate times a power of ten, both in single
+// precision (so 0.025 is 2.5f times 0.01f, not the float nearest 0.025).
+float step_of(float choice, int exponent) {
+  return choice * std::pow(10.0f, static_cast<float>(exponent));
+}
+
+TEST(TickStep, AimsAtTenDivisionsWithTiesToTheEarlierCandidate) {
+  struct Case {
+    float span;
+    float choice;
+    int exponent;
+  };
+  const std::vector<Case> cases = {
+      {0.3f, 2.5f, -2},   // RADIUS 0.25: m = 3 lies nearest 2.5
+      {0.9f, 5.0f, -2},   // RADIUS 0.75: m = 9, no candidate 10
+      {200.0f, 2.0f, 1},  // the default voltage range
+      {145.0f, 1.0f, 1},  // the autorange example: m = 1.45
+      {150.0f, 1.0f, 1},  // m = 1.5, a tie between 1 and 2 keeps 1
+      {225.0f, 2.0f, 1},  // m = 2.25, a tie between 2 and 2.5 keeps 2
+      {375.0f, 2.5f, 1},  // m = 3.75, a tie between 2.5 and 5 keeps 2.5
+      {75.0f, 5.0f, 0},   // m = 7.5 and up all give 5
+      {99.0f, 5.0f, 0},   // m = 9.9
+      {100.0f, 1.0f, 1},  // ln(10)/2.3025851 is exactly 1
+      {1000.0f, 1.0f, 2}, // and ln(100)/2.3025851 exactly 2
+      {25.0f, 2.5f, 0},   // all voltages equal: the span is UEDGE
+      {0.012f, 1.0f, -3},
+      {3e6f, 2.5f, 5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tick_step(c.span), step_of(c.choice, c.exponent)) << "span " << c.span;
+  }
+  // the plain values the frame shows
+  EXPECT_FLOAT_EQ(tick_step(0.3f), 0.025f);
+  EXPECT_FLOAT_EQ(tick_step(1000.0f), 100.0f);
+}
+
+TEST(TickStep, SpanThatIsNotPositiveAndFiniteHasNoStep) {
+  for (const float span : {0.0f, -0.0f, -0.3f, -200.0f, kNaN, kInf, -kInf}) {
+    EXPECT_EQ(tick_step(span), 0.0f) << "span " << span;
+  }
+}
+
+TEST(AxisLabels, AreEightCharactersWide) {
+  EXPECT_EQ(radius_label(0.025f), "  0.025 ");
+  EXPECT_EQ(radius_label(0.0f), "  0.000 ");
+  EXPECT_EQ(radius_label(-0.05f), " -0.050 ");
+  EXPECT_EQ(radius_label(0.3f), "  0.300 ");
+  EXPECT_EQ(radius_label(1234.5f), "******* ");
+  EXPECT_EQ(voltage_label(-200.0f), "  -200.0");
+  EXPECT_EQ(voltage_label(0.0f), "     0.0");
+  EXPECT_EQ(voltage_label(35.0f), "    35.0");
+}
+
+struct SetupCase {
+  const char* name;
+  std::int32_t scrolling;
+  std::vector<double> electrodes;  // UELECTRODES(1..N+1)
+  double uedge;
+  double radius;
+  float umin_in, umax_in;
+  float umin, umax, rmin, rmax, rstep, ustep;
+};
+
+TEST(DisplaySetup, RangesAndStepsAtAStageStart) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<SetupCase> cases = {
+      {"settings range kept", 0, {-100, -50, 0}, 25, 0.25, -200, 0,  //
+       -200, 0, -0.02f, 0.3f, 0.025f, 20},
+      {"autorange", 1, {-100, -50, 0}, 25, 0.25, -200, 0,  //
+       -110, 35, -0.02f, 0.3f, 0.025f, 10},
+      {"autorange passes over NaN", 1, {nan, -100, nan, 0, nan}, 25, 0.25, -200, 0,  //
+       -110, 35, -0.02f, 0.3f, 0.025f, 10},
+      {"equal voltages", 1, {-50, -50, -50}, 25, 0.25, -200, 0,  //
+       -50, -25, -0.02f, 0.3f, 0.025f, 2.5f},
+      {"no voltage at all keeps the range", 1, {nan, nan, nan}, 25, 0.25, -200, 0,  //
+       -200, 0, -0.02f, 0.3f, 0.025f, 20},
+      {"wide chamber", 0, {0, 0, 0}, 0, 0.75, -200, 0,  //
+       -200, 0, -0.06f, 0.9f, 0.05f, 20},
+  };
+  for (const SetupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotRun s(static_cast<std::int32_t>(c.electrodes.size()) - 1, c.radius);
+    for (std::size_t k = 0; k < c.electrodes.size(); ++k) s.run.UELECTRODES(k + 1) = c.electrodes[k];
+    s.run.SCROLLING = c.scrolling;
+    s.run.UEDGE = c.uedge;
+    s.run.UMIN = c.umin_in;
+    s.run.UMAX = c.umax_in;
+    display_setup(s.run);
+    EXPECT_EQ(s.run.UMIN, c.umin);
+    EXPECT_EQ(s.run.UMAX, c.umax);
+    EXPECT_EQ(s.run.RMAX, c.rmax);
+    EXPECT_EQ(s.run.RMIN, -(c.rmax / 15.0f));
+    EXPECT_FLOAT_EQ(s.run.RMIN, c.rmin);
+    EXPECT_EQ(s.run.RSTEP, tick_step(c.rmax));
+    EXPECT_FLOAT_EQ(s.run.RSTEP, c.rstep);
+    EXPECT_FLOAT_EQ(s.run.USTEP, c.ustep);
+  }
+}
+
+// The autorange example: radius 0..0.25 (frame -0.02..0.3), volts -110..35,
+// so the horizontal axis stands inside the window.
+struct AutorangeFrame : PlotRun {
+  AutorangeFrame() : PlotRun(10, 0.25) {
+    run.SCROLLING = 1;
+    run.UEDGE = 25.0;
+    for (std::int64_t k = 1; k <= 11; ++k) run.UELECTRODES(k) = -100.0 + 10.0 * (k - 1);
+    display_setup(run);
+  }
+};
+
+TEST(Axis, LeavesTheStateTheCurvesRelyOn) {
+  AutorangeFrame s;
+  s.window.setbkcolor(0);
+  s.window.put_record("a line of text");
+  s.window.put_record("another");
+  s.window.setcolorrgb(kCurveRed);
+  // the console text sits on black at the top left, where the frame has
+  // no black of its own (the vertical axis stands at column 64)
+  ASSERT_GT(s.count(kBlack, 70, 0, 100, 5), 0);
+  s.frame();
+  EXPECT_EQ(s.count(kBlack, 70, 0, 100, 5), 0);
+  EXPECT_EQ(s.window.background_palette(), kPaletteBrightWhite);
+  EXPECT_EQ(s.window.text_row(), 1);
+  EXPECT_EQ(s.window.drawing_rgb(), kRgbBlack);
+  const ViewCoord pos = s.window.current_position();
+  const ViewCoord top_of_axis = s.at(0.0, s.run.UMAX);
+  EXPECT_EQ(pos.xcoord, top_of_axis.xcoord);
+  EXPECT_EQ(pos.ycoord, top_of_axis.ycoord);
+  // the world window spans the whole window, y upward
+  const ViewCoord low_left = s.at(s.run.RMIN, s.run.UMIN);
+  EXPECT_EQ(low_left.xcoord, 0);
+  EXPECT_NEAR(low_left.ycoord, s.window.height(), 1);
+  EXPECT_EQ(top_of_axis.ycoord, 0);
+}
+
+TEST(Axis, GridLinesGreyAtMajorTicksAxesBlackOnTop) {
+  AutorangeFrame s;
+  s.frame();
+  // background between grid lines
+  EXPECT_EQ(s.pixel_at(0.2125, -55.0), kWhite);
+  // radius grid lines every 0.025 from 0.0 to 0.3, voltage grid every 10 V
+  EXPECT_EQ(s.pixel_at(0.1, -55.0), kGrey);
+  EXPECT_EQ(s.pixel_at(0.275, -95.0), kGrey);
+  EXPECT_EQ(s.pixel_at(0.2125, -50.0), kGrey);
+  EXPECT_EQ(s.pixel_at(0.2125, 30.0), kGrey);
+  EXPECT_EQ(s.pixel_at(0.1, -50.0), kGrey);  // two grid lines cross
+  // the axes cross the grid lines in black
+  EXPECT_EQ(s.pixel_at(0.1, 0.0), kBlack);
+  EXPECT_EQ(s.pixel_at(0.2125, 0.0), kBlack);
+  EXPECT_EQ(s.pixel_at(0.0, -50.0), kBlack);
+  EXPECT_EQ(s.pixel_at(0.0, -55.0), kBlack);
+  EXPECT_EQ(s.pixel_at(0.0, 30.0), kBlack);
+  // no radius grid line left of the axis: int(-0.8) is 0
+  const ViewCoord row = s.at(0.0, -55.0);
+  EXPECT_EQ(s.count(kGrey, 0, row.ycoord, row.xcoord - 1, row.ycoord), 0);
+}
+
+TEST(Axis, WideChamberHasAMajorTickLeftOfTheAxis) {
+  PlotRun s(10, 0.75);
+  display_setup(s.run);  // volts -200..0, radius -0.06..0.9, step 0.05
+  s.frame();
+  EXPECT_EQ(s.pixel_at(-0.05, -110.0), kGrey);
+  EXPECT_EQ(s.pixel_at(-0.025, -110.0), kWhite);
+}
+
+TEST(Axis, MajorTicksAreTwiceAsLongAsMinorTicks) {
+  AutorangeFrame s;
+  s.frame();
+  // volts: 145 V over the window height; a major tick reaches 0.725 V on
+  // either side of the axis, a minor one 0.3625 V
+  for (const double y : {0.6, -0.6}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(s.pixel_at(0.1, y), kBlack);     // major tick (over its grid line)
+    EXPECT_EQ(s.pixel_at(0.105, y), kWhite);   // minor position: too short to reach
+    EXPECT_EQ(s.pixel_at(0.1025, y), kWhite);  // between minor ticks
+  }
+  for (const double y : {0.2, -0.2}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(s.pixel_at(0.105, y), kBlack);   // minor tick
+    EXPECT_EQ(s.pixel_at(0.1025, y), kWhite);
+  }
+  // minor ticks also run left of the vertical axis (i from int(-0.02/0.005));
+  // with the horizontal axis moved off the labels they can be seen there
+  AutorangeFrame t;
+  AXIS(t.run, t.run.RMIN, t.run.RMAX, t.run.UMIN, t.run.UMAX, t.run.RSTEP, t.run.USTEP, 0.0f, -55.0f);
+  EXPECT_EQ(t.pixel_at(-0.015, -55.2), kBlack);
+  EXPECT_EQ(t.pixel_at(-0.0175, -55.2), kWhite);
+  // voltage ticks on the vertical axis: major every 10 V, minor every 2 V
+  const float major = 0.32f / 200.0f * 0.8f;
+  const float minor_only = 0.32f / 400.0f * 1.5f;
+  EXPECT_EQ(s.pixel_at(major, -50.0), kBlack);
+  EXPECT_EQ(s.pixel_at(-major, -50.0), kBlack);
+  EXPECT_EQ(s.pixel_at(minor_only, -52.0), kWhite);
+  EXPECT_EQ(s.pixel_at(minor_only * 0.4, -52.0), kBlack);
+  EXPECT_EQ(s.pixel_at(minor_only * 0.4, -51.0), kWhite);
+}
+
+TEST(Axis, RadiusLabelCentredBelowItsTick) {
+  AutorangeFrame s;
+  s.frame();
+  const std::string label = radius_label(0.1f);
+  const int width = s.window.f_getgtextextent(label);
+  ASSERT_GT(width, 40);
+  const ViewCoord tick = s.at(0.1, 0.0);
+  const ViewCoord anchor = s.at(0.1, -1.45);  // a hundredth of 145 V below the axis
+  // the label lies below the major tick's lower end; its neighbours' ink
+  // starts more than 40 pixels away (80 pixels between ticks)
+  const Ink box = ink(s, tick.xcoord - 40, anchor.ycoord - 3, tick.xcoord + 40, anchor.ycoord + 30);
+  ASSERT_FALSE(box.empty());
+  EXPECT_GE(box.top, anchor.ycoord);
+  EXPECT_LE(box.top, anchor.ycoord + 10);
+  EXPECT_NEAR(box.centre_x(), tick.xcoord, width / 8.0);
+  // nothing above the axis beyond the ticks' upper ends
+  const Ink above = ink(s, tick.xcoord - 40, tick.ycoord - 30, tick.xcoord + 40, tick.ycoord - 5);
+  EXPECT_TRUE(above.empty());
+}
+
+TEST(Axis, VoltageLabelLeftOfTheAxisAtItsTickHeight) {
+  AutorangeFrame s;
+  s.frame();
+  const ViewCoord tick = s.at(0.0, -50.0);
+  // the ticks reach 1/200 of 0.32 m left of the axis: keep clear of them
+  const int clear = s.at(-0.0025, -50.0).xcoord;
+  const Ink box = ink(s, 0, tick.ycoord - 25, clear, tick.ycoord + 25);
+  ASSERT_FALSE(box.empty());
+  EXPECT_LT(box.right, tick.xcoord);
+  EXPECT_NEAR(box.centre_y(), tick.ycoord, 8.0);
+}
+
+// Spans that are not positive and finite: the frame is drawn without the
+// ticks of that axis, over a unit range, and nothing hangs.
+struct BrokenRange {
+  const char* name;
+  double radius;
+  std::int32_t scrolling;
+  float umin, umax;
+  double electrode;  // every UELECTRODES value
+  bool x_broken, y_broken;
+};
+
+TEST(Axis, UnusableRangeDrawsTheFrameWithoutThatAxisTicks) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<BrokenRange> cases = {
+      {"radius 0", 0.0, 0, -200, 0, -100, true, false},
+      {"negative radius", -0.25, 0, -200, 0, -100, true, false},
+      {"NaN radius", nan, 0, -200, 0, -100, true, false},
+      {"equal voltage limits", 0.25, 0, -100, -100, -100, false, true},
+      {"swapped voltage limits", 0.25, 0, 0, -200, -100, false, true},
+      {"NaN voltage limit", 0.25, 0, kNaN, 0, -100, false, true},
+      {"infinite electrode voltage", 0.25, 1, -200, 0, HUGE_VAL, false, true},
+      {"all equal with no edge potential", 0.25, 1, -200, 0, -100, false, true},
+      {"both", 0.0, 0, -100, -100, -100, true, true},
+  };
+  for (const BrokenRange& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotRun s(10, c.radius);
+    s.run.SCROLLING = c.scrolling;
+    s.run.UMIN = c.umin;
+    s.run.UMAX = c.umax;
+    s.run.UEDGE = 0.0;
+    s.fill(s.run.UELECTRODES, c.electrode);
+    display_setup(s.run);
+    EXPECT_EQ(s.run.RSTEP == 0.0f, c.x_broken);
+    EXPECT_EQ(s.run.USTEP == 0.0f, c.y_broken);
+    s.frame();
+    // a column between radius grid lines and a row between voltage grid
+    // lines, wherever the mapping puts them
+    const int w = s.window.width(), h = s.window.height();
+    int grey_columns = 0, grey_rows = 0;
+    for (int x = 0; x < w; ++x) grey_columns += s.count(kGrey, x, h / 4 - 3, x, h / 4 + 3) == 7 ? 1 : 0;
+    for (int y = 0; y < h; ++y) grey_rows += s.count(kGrey, w / 4 - 3, y, w / 4 + 3, y) == 7 ? 1 : 0;
+    if (c.x_broken) EXPECT_EQ(grey_columns, 0);
+    else EXPECT_GT(grey_columns, 5);
+    if (c.y_broken) EXPECT_EQ(grey_rows, 0);
+    else EXPECT_GT(grey_rows, 5);
+    // the axes are still drawn
+    EXPECT_GT(s.count_all(kBlack), 0);
+    EXPECT_EQ(s.window.background_palette(), kPaletteBrightWhite);
+  }
+}
+
+TEST(Axis, EqualVoltageLimitsShowAFlatCurveMidWindow) {
+  PlotRun s(10, 0.25);
+  s.run.UMIN = -100.0f;
+  s.run.UMAX = -100.0f;
+  s.run.UENABLE = 1;
+  s.fill(s.run.UPLASMA, -100.0);
+  display_setup(s.run);
+  final_plot(s.run);
+  const ViewCoord p = s.at(0.1, -100.0);
+  EXPECT_NEAR(p.ycoord, s.window.height() / 2, 1);
+  EXPECT_EQ(s.pixel(p.xcoord, p.ycoord), kBlue);
+}
+
+TEST(Axis, TickLoopsAreBoundedByWhatTheWindowShows) {
+  struct Case {
+    float xstep, ystep;
+    bool x_ticks, y_ticks;
+  };
+  const std::vector<Case> cases = {
+      {1e-30f, 20.0f, false, true},  // some 3e29 radius indices
+      {0.025f, 1e-30f, true, false},
+      {1e-6f, 20.0f, false, true},   // more ticks than pixels across
+      {kNaN, kInf, false, false},
+      {-0.025f, 0.0f, false, false},
+      {0.025f, 20.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.xstep << " " << c.ystep);
+    PlotRun s(10, 0.25);
+    AXIS(s.run, -0.02f, 0.3f, -200.0f, 0.0f, c.xstep, c.ystep, 0.0f, 0.0f);
+    EXPECT_EQ(s.pixel_at(0.1, -110.0) == kGrey, c.x_ticks);
+    EXPECT_EQ(s.pixel_at(0.2125, -100.0) == kGrey, c.y_ticks);
+    EXPECT_EQ(s.pixel_at(0.0, -110.0), kBlack);
+  }
+}
+
+}  // namespace
+}  // namespace mardovex::testing
