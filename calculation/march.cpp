@@ -78,11 +78,12 @@ bool on_floating_electrode(const Run& run, const MarchContext& context, std::int
 
 double evaluate_current_density(const Run& run, std::int64_t p) { return current_density(run, p); }
 
-double draw_open_unit(Run& run) {
+double open_unit(std::uint64_t draw) {
   // 52 random bits and half a unit more: never 0.0 and never 1.0.
-  const std::uint64_t bits = run.random() >> 12;
-  return (static_cast<double>(bits) + 0.5) * 0x1.0p-52;
+  return (static_cast<double>(draw >> 12) + 0.5) * 0x1.0p-52;
 }
+
+double draw_open_unit(Run& run) { return open_unit(run.random()); }
 
 MarchEnd march(Run& run, MarchContext& context, std::int64_t s, std::int64_t& K_out) {
   const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;

@@ -58,7 +58,10 @@ double evaluate_current_density(const Run& run, std::int64_t p);
 // The whole outer iteration with the given options.
 Outcome outer_iteration(Run& run, const SolverOptions& options);
 
-// The uniform number in the open interval (0, 1) drawn for a restart.
+// The uniform number in the open interval (0, 1) drawn for a restart: the
+// top 52 bits of one draw of run.random, plus one half, times 2^-52. It is
+// never 0.0 and never 1.0.
+double open_unit(std::uint64_t draw);
 double draw_open_unit(Run& run);
 
 }  // namespace mardovex
