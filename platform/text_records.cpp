@@ -1,44 +1,82 @@
+// Failure messages of the text layer and the console unit.
 #include "platform/text_records.h"
 
-#include <stdexcept>
+#include <cstdio>
+
+#include "platform/text_records_detail.h"
 
 namespace mardovex {
-// NOT BUILT YET: the text layer lands with its own work.
+
 namespace {
-[[noreturn]] void not_built() { throw std::logic_error("text layer not built yet"); }
-}  // namespace
-Failure io_failure(int number, int unit, const std::string& path) {
-  return Failure(number, "failure " + std::to_string(number) + ", unit " + std::to_string(unit) + ", file " + path);
+
+const char* message_pattern(int number) {
+  switch (number) {
+    case kPermissionDenied:
+      return "permission to access file denied, unit %d, file %s";
+    case kEndOfFile:
+      return "end-of-file during read, unit %d, file %s";
+    case kFileNotFound:
+      return "file not found, unit %d, file %s";
+    case kOpenFailure:
+      return "open failure, unit %d, file %s";
+    case kWriteError:
+      return "error during write, unit %d, file %s";
+    case kReadError:
+      return "error during read, unit %d, file %s";
+    case kSyntaxError:
+      return "list-directed I/O syntax error, unit %d, file %s";
+    case kConversionError:
+      return "input conversion error, unit %d, file %s";
+    default:
+      return nullptr;
+  }
 }
-std::string format_I(std::int32_t, int) { not_built(); }
-std::string format_ES(double, int, int) { not_built(); }
-std::string format_F(double, int, int) { not_built(); }
-std::string format_A(std::string_view, int) { not_built(); }
-std::string free_field(std::int32_t) { not_built(); }
-std::string free_field(float) { not_built(); }
-std::string free_field(double) { not_built(); }
-Layout::Layout(std::string_view) {}
-std::string write_fixed(const Layout&, std::span<const OutItem>) { not_built(); }
-std::string write_fixed_text(std::size_t, const Layout&, std::initializer_list<OutItem>) { not_built(); }
-std::vector<std::string> write_free(std::span<const OutItem>) { not_built(); }
-void read_free(RecordSource&, std::span<const InItem>) { not_built(); }
-ParseResult parse_number(std::string_view, std::int32_t&) { not_built(); }
-ParseResult parse_number(std::string_view, float&) { not_built(); }
-ParseResult parse_number(std::string_view, double&) { not_built(); }
-void console_write_free(ConsoleDevice&, std::initializer_list<OutItem>) { not_built(); }
-void console_write_fixed(ConsoleDevice&, const Layout&, std::initializer_list<OutItem>) { not_built(); }
-void console_read(ConsoleDevice&, std::initializer_list<InItem>) { not_built(); }
-struct FileUnit::State {};
-FileUnit::FileUnit() = default;
-FileUnit::~FileUnit() = default;
-void FileUnit::open(std::string_view, std::string_view) { not_built(); }
-bool FileUnit::at_end() { not_built(); }
-void FileUnit::read(std::initializer_list<InItem>) { not_built(); }
-void FileUnit::read(std::span<const InItem>) { not_built(); }
-void FileUnit::write_fixed(const Layout&, std::initializer_list<OutItem>) { not_built(); }
-void FileUnit::write_free(std::initializer_list<OutItem>) { not_built(); }
-void FileUnit::write_record(std::string_view) { not_built(); }
-void FileUnit::close() { not_built(); }
-bool FileUnit::is_open() const { return false; }
-const std::string& FileUnit::path() const { static std::string p; return p; }
+
+}  // namespace
+
+Failure io_failure(int number, int unit, const std::string& path) {
+  const char* pattern = message_pattern(number);
+  std::string message;
+  if (pattern == nullptr) {
+    message = "input/output failure " + std::to_string(number) + ", unit " + std::to_string(unit) + ", file " + path;
+  } else {
+    // The patterns hold exactly one %d and one %s, in that order.
+    const std::string_view p(pattern);
+    const std::size_t d = p.find("%d");
+    const std::size_t s = p.find("%s");
+    message.append(p.substr(0, d));
+    message.append(std::to_string(unit));
+    message.append(p.substr(d + 2, s - d - 2));
+    message.append(path);
+    message.append(p.substr(s + 2));
+  }
+  return Failure(number, std::move(message));
+}
+
+// ---- the console -----------------------------------------------------------
+
+void console_write_free(ConsoleDevice& console, std::initializer_list<OutItem> items) {
+  for (const std::string& record : write_free(std::span<const OutItem>(items.begin(), items.size()))) {
+    console.put_record(record);
+  }
+}
+
+void console_write_fixed(ConsoleDevice& console, const Layout& layout, std::initializer_list<OutItem> items) {
+  console.put_record(write_fixed(layout, items));
+}
+
+void console_read(ConsoleDevice& console, std::initializer_list<InItem> items) {
+  std::string held;
+  detail::read_items(
+      [&](std::string_view& rec) {
+        std::optional<std::string> line = console.get_record();
+        if (!line) return false;  // input has ended: the console's end of file
+        held = std::move(*line);
+        rec = held;
+        return true;
+      },
+      [](int number) { return io_failure(number, kConsoleInputUnit, kConsoleName); },
+      std::span<const InItem>(items.begin(), items.size()));
+}
+
 }  // namespace mardovex

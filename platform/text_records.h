@@ -29,7 +29,7 @@ using InItem = std::variant<std::int32_t*, float*, double*>;
 std::string format_I(std::int32_t value, int w);  // In
 std::string format_ES(double value, int w, int d);  // ESw.d
 std::string format_F(double value, int w, int d);   // Fw.d
-std::string format_A(std::string_view text, int w);  // Aw
+std::string format_A(std::string_view text, int w);  // Aw; w = 0: A (own length)
 
 // Free-format number fields: integer 12 columns; single 15 (7 decimals);
 // double 24 (15 decimals).
@@ -107,6 +107,12 @@ class ConsoleDevice {
   virtual std::optional<std::string> get_record() = 0;
 };
 
+// The console in failure reports: input is unit 5, output unit 6, and the
+// file is named "console".
+constexpr int kConsoleInputUnit = 5;
+constexpr int kConsoleOutputUnit = 6;
+inline constexpr const char* kConsoleName = "console";
+
 void console_write_free(ConsoleDevice& console, std::initializer_list<OutItem> items);
 void console_write_fixed(ConsoleDevice& console, const Layout& layout,
                          std::initializer_list<OutItem> items);
@@ -122,6 +128,12 @@ void console_read(ConsoleDevice& console, std::initializer_list<InItem> items);
 // that replaces the old file on close, so a failure never leaves a file half
 // written. Records are written with CR LF; CR LF, LF and a last line without
 // a line end are all read as records.
+//
+// An opened file is read or written, never both: the first at_end or read
+// makes it a file being read (the whole file is read then), the first write
+// makes it a file being written (it starts empty). Opening another file
+// closes a file being read and drops an unclosed write. Failures carry unit
+// 67 and the absolute path of the file.
 class FileUnit {
  public:
   static constexpr int kUnitNumber = 67;
