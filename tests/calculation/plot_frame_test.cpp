@@ -211,36 +211,61 @@ TEST(Axis, MajorTicksAreTwiceAsLongAsMinorTicks) {
   EXPECT_EQ(s.pixel_at(minor_only * 0.4, -51.0), kWhite);
 }
 
+// Labels far apart (steps of 0.1 m and 50 V over the autorange frame), so
+// that each label's ink can be found on its own.
+struct SparseLabels : PlotRun {
+  SparseLabels() : PlotRun(10, 0.25) {
+    AXIS(run, -0.02f, 0.3f, -110.0f, 35.0f, 0.1f, 50.0f, 0.0f, 0.0f);
+  }
+};
+
 TEST(Axis, RadiusLabelCentredBelowItsTick) {
-  AutorangeFrame s;
-  s.frame();
-  const std::string label = radius_label(0.1f);
-  const int width = s.window.f_getgtextextent(label);
-  ASSERT_GT(width, 40);
+  SparseLabels s;
+  const int width = s.window.f_getgtextextent(radius_label(0.1f));
+  ASSERT_GT(width, 30);
   const ViewCoord tick = s.at(0.1, 0.0);
   const ViewCoord anchor = s.at(0.1, -1.45);  // a hundredth of 145 V below the axis
-  // the label lies below the major tick's lower end; its neighbours' ink
-  // starts more than 40 pixels away (80 pixels between ticks)
-  const Ink box = ink(s, tick.xcoord - 40, anchor.ycoord - 3, tick.xcoord + 40, anchor.ycoord + 30);
+  ASSERT_GT(anchor.ycoord, tick.ycoord + 4);  // below the tick's lower end
+  const Ink box = ink(s, tick.xcoord - 150, tick.ycoord + 5, tick.xcoord + 150, tick.ycoord + 60);
   ASSERT_FALSE(box.empty());
+  // the text "  0.100 " spans width pixels centred on the tick; its ink
+  // leaves out the blanks at both ends
+  EXPECT_GT(box.left, tick.xcoord - width / 2);
+  EXPECT_LT(box.right, tick.xcoord + width / 2);
+  EXPECT_NEAR(box.centre_x(), tick.xcoord, width / 8.0);
   EXPECT_GE(box.top, anchor.ycoord);
   EXPECT_LE(box.top, anchor.ycoord + 10);
-  EXPECT_NEAR(box.centre_x(), tick.xcoord, width / 8.0);
   // nothing above the axis beyond the ticks' upper ends
-  const Ink above = ink(s, tick.xcoord - 40, tick.ycoord - 30, tick.xcoord + 40, tick.ycoord - 5);
-  EXPECT_TRUE(above.empty());
+  EXPECT_TRUE(ink(s, tick.xcoord - 150, tick.ycoord - 60, tick.xcoord + 150, tick.ycoord - 5).empty());
 }
 
 TEST(Axis, VoltageLabelLeftOfTheAxisAtItsTickHeight) {
-  AutorangeFrame s;
-  s.frame();
+  SparseLabels s;
+  const int width = s.window.f_getgtextextent(voltage_label(-50.0f));
+  ASSERT_GT(width, 30);
   const ViewCoord tick = s.at(0.0, -50.0);
+  // its anchor: 0.025 of the radius range left of the axis; the text
+  // starts three quarters of its width further left, a tenth of its width up
+  const ViewCoord anchor = s.at(-0.008, -50.0);
+  const int start = anchor.xcoord - (3 * width) / 4;
   // the ticks reach 1/200 of 0.32 m left of the axis: keep clear of them
   const int clear = s.at(-0.0025, -50.0).xcoord;
-  const Ink box = ink(s, 0, tick.ycoord - 25, clear, tick.ycoord + 25);
+  const Ink box = ink(s, 0, tick.ycoord - 40, clear, tick.ycoord + 40);
   ASSERT_FALSE(box.empty());
+  EXPECT_GE(box.left, std::max(start, 0));
+  EXPECT_LT(box.right, start + width);
   EXPECT_LT(box.right, tick.xcoord);
-  EXPECT_NEAR(box.centre_y(), tick.ycoord, 8.0);
+  EXPECT_NEAR(box.centre_y(), tick.ycoord, 10.0);
+  // raised by a tenth of its width: its digits stand that much higher than
+  // those of a radius label placed at the same pixel row
+  const ViewCoord radius_anchor = s.at(0.1, -1.45);
+  const Ink radius_box = ink(s, radius_anchor.xcoord - 150, radius_anchor.ycoord - 3,
+                             radius_anchor.xcoord + 150, radius_anchor.ycoord + 40);
+  ASSERT_FALSE(radius_box.empty());
+  const int font_top = radius_box.top - radius_anchor.ycoord;  // blank rows above the digits
+  EXPECT_NEAR(box.top, static_cast<int>(tick.ycoord - 0.1f * width) + font_top, 1);
+  // none of it right of the axis
+  EXPECT_TRUE(ink(s, tick.xcoord + 6, tick.ycoord - 40, tick.xcoord + 150, tick.ycoord + 40).empty());
 }
 
 // Spans that are not positive and finite: the frame is drawn without the
