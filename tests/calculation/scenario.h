@@ -79,7 +79,36 @@ struct Session {
   Window window;
   Run run{window};
   std::string transcript() const { return front_end.transcript(); }
+  // The whole program as its thread runs it: failures reported in the window
+  // and on standard error, the exit code returned. Works on a run of its own
+  // (not `run`), with the same fixed seed.
+  int run_program() {
+    return run_main_program(window, [] { return std::uint64_t{12345}; });
+  }
 };
+
+// Profile records as the program's own writers put them: radius and value,
+// two free-format doubles, N+1 records at radius k*H (k = 0 to N).
+inline std::string profile_records(int N, double H, double value) {
+  std::string s;
+  for (int k = 0; k <= N; ++k) {
+    for (const auto& record : write_free({static_cast<double>(k) * H, value})) s += record + "\r\n";
+  }
+  return s;
+}
+
+// The four profile files of "Input files", each constant: electron
+// temperature, electron density, background gas density, and a flat
+// electrode voltage, for a grid of N intervals over `radius`.
+inline void write_constant_profiles(const CaseFolder& c, int N, double radius, double te = 5.0,
+                                    double ne = 1.0, double p = 9.63756e18,
+                                    double voltage = -100.0) {
+  const double H = radius / static_cast<double>(N);
+  c.write(std::string(kInputFolder) + "/Electron temperature.txt", profile_records(N, H, te));
+  c.write(std::string(kInputFolder) + "/Electron density.txt", profile_records(N, H, ne));
+  c.write(std::string(kInputFolder) + "/Background gas density.txt", profile_records(N, H, p));
+  c.write(std::string(kInputFolder) + "/Electrodes voltage.txt", profile_records(N, H, voltage));
+}
 
 inline fs::path source_dir() { return fs::path(MARDOVEX_SOURCE_DIR); }
 

@@ -1,0 +1,313 @@
+// Whole runs of the main program in a case folder with a scripted console:
+// the start, the menu loop, the way into the calculation, the closing lines,
+// and the failures that end a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculation/stages.h"
+#include "scenario.h"
+#include "startup_case.h"
+
+namespace mardovex::testing {
+namespace {
+
+const std::vector<std::string> kClosing = {" ", " The program has finished calculations"};
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+bool folder_empty(const CaseFolder& c, const char* folder) {
+  return fs::is_empty(c.dir() / folder);
+}
+
+// The typed lines end while the menu waits: the run ends with the failure
+// of the console's end.
+void run_until_input_ends(Session& s) {
+  try {
+    MARDOVEX(s.run);
+    ADD_FAILURE() << "the run did not wait for more input";
+  } catch (const Failure&) {
+  }
+  EXPECT_EQ(s.front_end.lines_left(), 0u);
+}
+
+// A case folder with the default settings files and small constant profiles.
+void write_small_case(const CaseFolder& c, int N) {
+  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
+  std::vector<std::string> settings = kDefaultSettingsRecords;
+  settings[0] = format_I(N, 11) + " - length of input/output data arrays";
+  c.write(kSettingsPath, CaseFolder::crlf(settings));
+  write_constant_profiles(c, N, 0.25);
+}
+
+TEST(PhysicalConstants, HoldTheirValuesInTheirPrecision) {
+  ScriptedFrontEnd fe;
+  Window w;
+  mardovex::Run run(w);
+  set_physical_constants(run);
+  EXPECT_EQ(run.PI, 3.141592653589793);
+  EXPECT_EQ(run.ECHARGE, 1.60218e-19);
+  EXPECT_EQ(run.EMASS, 9.10939e-31);
+  EXPECT_EQ(run.PMASS, 1.6726e-27);
+  EXPECT_EQ(run.KBOLTZMANN, 1.3807e-23);
+  EXPECT_EQ(static_cast<double>(run.BOHRRADIUS), 5.291771881799079e-11);
+  EXPECT_EQ(run.RYDBERG, 13.605693);
+}
+
+// ---- early ends ---------------------------------------------------------------
+
+TEST(MainProgram, AnswerZeroEndsTheRunWithTheClosingLines) {
+  struct Case {
+    const char* name;
+    bool physical_valid;
+    std::vector<std::string> typed;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"first question", false, {"0", ""}, concat({kPhysicalQuestion, {"0"}, kClosing, {""}})},
+      {"second question", true, {"0", ""}, concat({kSettingsQuestion, {"0"}, kClosing, {""}})},
+      // Whatever is typed at the final wait is ignored, numbers or not.
+      {"text at the final wait", false, {"0", "anything, 1 2 /"},
+       concat({kPhysicalQuestion, {"0"}, kClosing, {"anything, 1 2 /"}})},
+      // The end of the input at the final wait is as good as Enter.
+      {"input ends at the final wait", false, {"0"}, concat({kPhysicalQuestion, {"0"}, kClosing})},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CaseFolder c;
+    if (k.physical_valid) c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
+    Session s(k.typed);
+    EXPECT_EQ(MARDOVEX(s.run), 0);
+    EXPECT_EQ(s.transcript(), transcript_of(k.shown));
+    EXPECT_EQ(s.front_end.lines_left(), 0u);
+    // Nothing else was opened: no profile file was created, no setting read.
+    EXPECT_TRUE(folder_empty(c, kInputFolder));
+    EXPECT_TRUE(folder_empty(c, kOutputFolder));
+    if (!k.physical_valid) {
+      EXPECT_FALSE(c.exists(kSettingsPath));
+    }
+  }
+}
+
+TEST(MainProgram, AnswerZeroThroughTheProgramThreadIsExitCodeZero) {
+  CaseFolder c;
+  Session s({"0", ""});
+  EXPECT_EQ(s.run_program(), 0);
+  EXPECT_EQ(s.transcript(), transcript_of(concat({kPhysicalQuestion, {"0"}, kClosing, {""}})));
+}
+
+// ---- the start and the menu loop ----------------------------------------------
+
+TEST(MainProgram, FirstStartWritesTheDefaultsAndShowsTheListing) {
+  CaseFolder c;
+  write_constant_profiles(c, 10, 0.25);
+  Session s({"1", "1", "0"});
+  run_until_input_ends(s);
+  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
+  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(kDefaultSettingsRecords));
+  const std::string expected =
+      transcript_of(concat({kPhysicalQuestion, {"1"}, kSettingsQuestion, {"1"}, default_menu_pass(),
+                            {"0", " Input error", ""}, default_menu_pass()}));
+  EXPECT_EQ(s.transcript().substr(0, expected.size()), expected);
+  EXPECT_TRUE(s.run.R.empty());
+}
+
+TEST(MainProgram, StartRewritesThePhysicalFileWithTheProfilesConstants) {
+  CaseFolder c;
+  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
+  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+  write_constant_profiles(c, 10, 0.25, /*te=*/7.5, /*ne=*/2.0);
+  // A varying gas density.
+  c.write(std::string(kInputFolder) + "/Background gas density.txt",
+          CaseFolder::crlf({"0.0 1e18", "0.25 2e18"}));
+  Session s({});
+  run_until_input_ends(s);
+  std::vector<std::string> expected = kDefaultPhysicalRecords;
+  expected[7] = " 7.5000E+00 - electron temperature in constant mode [eV]";
+  expected[8] = " 2.0000E+00 - electron density in constant mode [any]";
+  expected[9] = "-1.0000E+00 - background gas density in constant mode [m^-3]";
+  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(expected));
+  EXPECT_NE(s.transcript().find(
+                "\n(12) not a const - background gas density [m^-3] spline interpolation of "
+                "degree1\n"),
+            std::string::npos);
+}
+
+TEST(MainProgram, EditingNeverStartsACalculation) {
+  CaseFolder c;
+  write_small_case(c, 10);
+  // Choice 3 twice: the length of the arrays, then the interpolation order.
+  Session s({"3", "1", "20", "3", "9", "2"});
+  run_until_input_ends(s);
+  EXPECT_TRUE(s.run.R.empty());
+  EXPECT_TRUE(s.run.CONST1.empty());
+  EXPECT_EQ(s.front_end.sleeps(), (std::vector<int>{2000, 2000}));
+  EXPECT_EQ(count_of(s.transcript(), " Do you want to change parameters? Press:\n"), 3u);
+  std::vector<std::string> settings = kDefaultSettingsRecords;
+  settings[0] = "         20 - length of input/output data arrays";
+  settings[10] = "          2 - interpolation order of data from file";
+  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(settings));
+  EXPECT_TRUE(folder_empty(c, kOutputFolder));
+}
+
+// ---- choice 1 with values that cannot give a calculation ------------------------
+
+TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
+  struct Case {
+    const char* name;
+    std::size_t physical_record;  // 0: none changed
+    std::string physical_value;
+    std::size_t settings_record;  // 0: none changed
+    std::string settings_value;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"no interval", 0, "", 1, "0", {" N = 0 cannot give a calculation: it must be at least 1"}},
+      {"negative length", 0, "", 1, "-5",
+       {" N = -5 cannot give a calculation: it must be at least 1"}},
+      {"edge accuracy zero", 0, "", 2, "0.0",
+       {" EDGEACCURACY = 0.0000E+00 cannot give a calculation: it must be above 0"}},
+      {"edge accuracy negative", 0, "", 2, "-0.1",
+       {" EDGEACCURACY = -1.0000E-01 cannot give a calculation: it must be above 0"}},
+      {"Newton accuracy below the double range", 0, "", 3, "1e-400",
+       {" NEWTONACCURACY = 0.0000E+00 cannot give a calculation: it must be above 0"}},
+      {"no radius", 6, "0", 0, "",
+       {" RADIUS = 0.0000E+00 cannot give a calculation: it must be above 0"}},
+      {"negative radius and no interval", 6, "-0.25", 1, "0",
+       {" N = 0 cannot give a calculation: it must be at least 1",
+        " RADIUS = -2.5000E-01 cannot give a calculation: it must be above 0"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CaseFolder c;
+    write_small_case(c, 10);
+    std::vector<std::string> physical = kDefaultPhysicalRecords;
+    std::vector<std::string> settings = kDefaultSettingsRecords;
+    settings[0] = format_I(10, 11) + " - length of input/output data arrays";
+    if (k.physical_record) physical[k.physical_record - 1] = k.physical_value;
+    if (k.settings_record) settings[k.settings_record - 1] = k.settings_value;
+    c.write(kPhysicalPath, CaseFolder::crlf(physical));
+    c.write(kSettingsPath, CaseFolder::crlf(settings));
+    const std::string profiles = c.read(std::string(kInputFolder) + "/Electrodes voltage.txt");
+
+    Session s({"1"});
+    run_until_input_ends(s);
+    const std::string menu_end = " 4 - Choose step form of electrodes voltage;\n1\n";
+    const std::string t = s.transcript();
+    const std::size_t at = t.find(menu_end);
+    ASSERT_NE(at, std::string::npos);
+    const std::string after = t.substr(at + menu_end.size());
+    const std::string expected = transcript_of(concat({k.messages, {""}})) +
+                                 " Your current physical parameters are:\n";
+    EXPECT_EQ(after.substr(0, expected.size()), expected);
+    EXPECT_EQ(s.front_end.sleeps(), std::vector<int>{2000});
+    // Nothing created, nothing written.
+    EXPECT_TRUE(s.run.R.empty());
+    EXPECT_TRUE(folder_empty(c, kOutputFolder));
+    EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(settings));
+    EXPECT_EQ(c.read(std::string(kInputFolder) + "/Electrodes voltage.txt"), profiles);
+  }
+}
+
+// ---- the calculation path --------------------------------------------------------
+
+TEST(MainProgram, StepFormThenCalculationUsesTheFilesAsStored) {
+  CaseFolder c;
+  write_small_case(c, 10);
+  // Choice 4: a step of 100 V out to 0.1 m; then the calculation.
+  Session s({"4", "100", "0.1", "1", ""});
+  const int code = MARDOVEX(s.run);
+  EXPECT_TRUE(code == 0 || code == 2) << code;
+  EXPECT_EQ(s.front_end.lines_left(), 0u);
+  const std::string t = s.transcript();
+  EXPECT_EQ(count_of(t, " Do you want to change parameters? Press:\n"), 2u);
+  // The run ends with the closing lines and the wait; no menu after them.
+  const std::string tail = transcript_of(concat({kClosing, {""}}));
+  ASSERT_GE(t.size(), tail.size());
+  EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
+  // The arrays have the size the re-read gave, and R holds the radii of the
+  // electrode file that choice 4 wrote.
+  EXPECT_EQ(s.run.H, 0.25 / 10.0);
+  ASSERT_EQ(s.run.R.size(), 11);
+  ASSERT_EQ(s.run.UPLASMA.size(), 11);
+  EXPECT_EQ(s.run.R(11), 0.25);
+  for (const char* name : {"Plasma potential.txt", "Radial current.txt",
+                           "Electrodes current density.txt"}) {
+    EXPECT_TRUE(c.exists(std::string(kOutputFolder) + "/" + name)) << name;
+  }
+  // Neither settings file is written by the calculation.
+  std::vector<std::string> settings = kDefaultSettingsRecords;
+  settings[0] = "         10 - length of input/output data arrays";
+  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(settings));
+  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
+}
+
+TEST(MainProgram, ProfilesThatCannotBeLoadedLeadBackToTheMenu) {
+  CaseFolder c;
+  write_small_case(c, 10);
+  // An electrode voltage for another grid.
+  c.write(std::string(kInputFolder) + "/Electrodes voltage.txt",
+          profile_records(4, 0.25 / 4.0, -100.0));
+  Session s({"1"});
+  run_until_input_ends(s);
+  EXPECT_EQ(count_of(s.transcript(), " Do you want to change parameters? Press:\n"), 2u);
+  EXPECT_TRUE(folder_empty(c, kOutputFolder));
+}
+
+// ---- failures ---------------------------------------------------------------------
+
+TEST(MainProgram, FailuresEndTheRunWithTheirReportAndExitCodeOne) {
+  struct Case {
+    const char* name;
+    bool remove_settings_folder;
+    std::string physical;
+    int number;
+  };
+  const std::vector<Case> cases = {
+      {"syntax error in a settings file", false,
+       CaseFolder::crlf({"         40 - atom mass number", "two point five"}), 59},
+      {"missing folder", true, "", 29},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CaseFolder c;
+    if (k.remove_settings_folder) {
+      fs::remove_all(c.dir() / kSettingsFolder);
+    } else {
+      c.write(kPhysicalPath, k.physical);
+    }
+    Session s({"1", "1", ""});
+    ::testing::internal::CaptureStderr();
+    const int code = s.run_program();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    const std::string number = std::to_string(k.number);
+    EXPECT_NE(err.find(number), std::string::npos) << err;
+    // Before any question, and without the closing lines or the wait.
+    const std::string t = s.transcript();
+    EXPECT_EQ(t.find("File '"), std::string::npos) << t;
+    EXPECT_EQ(t.find("The program has finished calculations"), std::string::npos) << t;
+    EXPECT_NE(t.find(number), std::string::npos) << t;
+    EXPECT_EQ(s.front_end.lines_left(), 3u);
+    if (k.remove_settings_folder) {
+      // The report names the file with its full path.
+      const std::string path =
+          (fs::current_path() / kSettingsFolder / "Physical parameters.txt").string();
+      EXPECT_NE(err.find(path), std::string::npos) << err;
+      EXPECT_NE(t.find(path), std::string::npos) << t;
+      EXPECT_FALSE(fs::exists(c.dir() / kSettingsFolder));
+    } else {
+      EXPECT_EQ(c.read(kPhysicalPath), k.physical);
+      EXPECT_FALSE(c.exists(kSettingsPath));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mardovex::testing
