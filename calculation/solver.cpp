@@ -29,9 +29,10 @@ double edge_error(const Run& run, std::int64_t last) {
 // continuation. True when the march reached the side surface.
 bool march_pass(Run& run, MarchContext& context, std::int64_t s) {
   std::int64_t K = 0;
-  if (march(run, context, s, K) == MarchEnd::Complete) return true;
-  breakdown_continuation(run, context, K);
-  return false;
+  const bool complete = march(run, context, s, K) == MarchEnd::Complete;
+  if (!complete) breakdown_continuation(run, context, K);
+  if (context.options.after_march) context.options.after_march(run, s, complete);
+  return complete;
 }
 
 // The lines that close the calculation on the console, whatever its end.
@@ -53,6 +54,19 @@ Outcome finish(Run& run, const MarchContext& context, Outcome outcome, std::int6
 
 }  // namespace
 
+float stage_start_value(std::int32_t N, float STAGE) {
+  return ((static_cast<float>(N) * STAGE) / 10.0f) + 1.0f;
+}
+
+std::int64_t start_point(std::int32_t N, float STAGESTART) {
+  const std::int64_t last = static_cast<std::int64_t>(N) + 1;
+  // Only a grid far beyond the integers of single precision could round
+  // past either end.
+  if (!(STAGESTART >= 1.0f)) return 1;
+  if (STAGESTART >= static_cast<float>(last)) return last;
+  return static_cast<std::int64_t>(STAGESTART);
+}
+
 Outcome outer_iteration(Run& run, const SolverOptions& options) {
   MarchContext context(run, options);
   const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
@@ -68,12 +82,8 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
       return finish(run, context, error > run.EDGEACCURACY ? Outcome::NotConverged : Outcome::Converged,
                     last);
     }
-    run.STAGESTART = ((static_cast<float>(run.N) * run.STAGE) / 10.0f) + 1.0f;
-    std::int64_t s = static_cast<std::int64_t>(run.STAGESTART);
-    // Only a grid far beyond single-precision integers could round past
-    // either end.
-    if (s < 1) s = 1;
-    if (s > last) s = last;
+    run.STAGESTART = stage_start_value(run.N, run.STAGE);
+    const std::int64_t s = start_point(run.N, run.STAGESTART);
     if (run.STAGE != 0.0f) {
       run.ULOW = run.UPLASMA(s) - run.EDGEACCURACY;
       run.UHIGH = run.UPLASMA(s) + run.EDGEACCURACY;
@@ -100,12 +110,14 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
       run.UPREV = run.UTRIAL;
       run.UTRIAL = (run.ULOW + run.UHIGH) * 0.5;
 
-      // A trial that repeats exactly 0.0 gives the quotient 0/0, which is
-      // no number and never stalls: the same march would be made again and
-      // again. Repeating the trial just marched from this start point counts
-      // as a stall too (for any other value the quotient already says so).
-      const bool repeated = run.UTRIAL == run.UPREV && last_start == s;
-      if (std::fabs(run.UTRIAL - run.UPREV) / std::fabs(run.UPREV) < 2e-13 || repeated) {
+      // A trial of exactly 0.0 that repeats gives the quotient 0/0, which is
+      // no number and never stalls. When it was just marched from this same
+      // start point and the bracket cannot move (zero width, or a stage
+      // that ends after its march) every later pass would repeat it: that
+      // counts as a stall too.
+      const bool stuck_at_zero = run.UTRIAL == 0.0 && run.UPREV == 0.0 && last_start == s &&
+                                 (run.ULOW == run.UHIGH || run.STAGEDONE == 1);
+      if (std::fabs(run.UTRIAL - run.UPREV) / std::fabs(run.UPREV) < 2e-13 || stuck_at_zero) {
         run.UTRIAL = run.UBEST;
         run.STAGEDONE = 1;
         run.STAGE = run.STAGE + 1.0f;

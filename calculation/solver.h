@@ -4,6 +4,7 @@
 // only sees outer_iteration(Run&) of stages.h; tests and benchmarks come
 // here to choose the literal integrals or to drive one march.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "calculation/stages.h"
@@ -20,6 +21,9 @@ struct SolverOptions {
   // Restarts of the Newton iteration allowed at one point; one more and the
   // point is treated as a breakdown.
   std::int64_t restart_bound = 1000;
+  // Called after every march (and its continuation) with the start point
+  // and whether the march reached the side surface; for tests and tools.
+  std::function<void(const Run&, std::int64_t s, bool complete)> after_march;
 };
 
 // What a march or a continuation needs beyond the run data: the options and,
@@ -54,6 +58,11 @@ void breakdown_continuation(Run& run, MarchContext& context, std::int64_t K);
 // electrode voltage it holds.
 bool on_floating_electrode(const Run& run, const MarchContext& context, std::int64_t p);
 double evaluate_current_density(const Run& run, std::int64_t p);
+
+// STAGESTART of a stage, in single precision, and the start point s, its
+// integer part (kept within 1..N+1).
+float stage_start_value(std::int32_t N, float STAGE);
+std::int64_t start_point(std::int32_t N, float STAGESTART);
 
 // The whole outer iteration with the given options.
 Outcome outer_iteration(Run& run, const SolverOptions& options);
