@@ -212,6 +212,19 @@ TEST(FinalPlot, LegendLinesBlackAtTheTopOverTheFrame) {
   EXPECT_FALSE(first_line.empty());
 }
 
+// A calculation that converges before any march leaves only the loaded
+// electrode voltage: the other curves have nothing to show, and no line
+// runs to a value that was never computed.
+TEST(FinalPlot, BeforeAnyMarchOnlyTheElectrodeVoltageIsDrawn) {
+  FlatProfiles s;
+  for (GridArray* a : {&s.run.UPLASMA, &s.run.CURRENT, &s.run.CURRENTDEN}) s.fill(*a, kNaN);
+  s.run.UPLASMA(101) = 1e10;
+  final_plot(s.run);
+  EXPECT_EQ(s.pixel_at(0.1625, -90.0), kRed);
+  for (const std::uint32_t colour : {kBlue, kGreen, kMagenta}) EXPECT_EQ(s.count_all(colour), 0);
+  EXPECT_EQ(s.window.text_row(), 6);  // the four legends all the same
+}
+
 TEST(LiveFrame, PausesThenShowsThePotentialWithItsLegend) {
   FlatProfiles s;
   s.window.put_record("left from before");
