@@ -1,0 +1,406 @@
+// The file unit: opening (a missing file is created, a missing folder is
+// not), CR LF records, the end-of-file test, failures with the full path,
+// and the replacement of a written file that never leaves it half written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/text_records.h"
+
+namespace mardovex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary working directory with one folder "data" in it.
+class FileUnitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "mardovex-text-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::create_directory(dir_ / "data");
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+    fs::permissions(dir_ / "data", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+  void put(const std::string& name, const std::string& bytes) {
+    std::ofstream out(dir_ / "data" / name, std::ios::binary);
+    out << bytes;
+  }
+  std::string get(const std::string& name) {
+    std::ifstream in(dir_ / "data" / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string full(const std::string& name) { return (fs::current_path() / "data" / name).string(); }
+  // Names in the folder, temporary files included.
+  std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "data")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path old_;
+  fs::path dir_;
+};
+
+// The failure number `action` throws, or 0.
+int failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& f) {
+    return f.number();
+  }
+  return 0;
+}
+
+// Runs `action` in a child process (as an unprivileged user when we are
+// root, so that file permissions count) and returns its failure number, 0
+// when it succeeds, 255 on anything else.
+int failure_in_child(const std::function<void()>& action, bool unprivileged) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unprivileged && geteuid() == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(254);
+    }
+    int code = 255;
+    try {
+      action();
+      code = 0;
+    } catch (const Failure& f) {
+      code = f.number();
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FileUnitTest, MissingFileIsCreatedEmptyAndIsAtItsEnd) {
+  FileUnit unit;
+  unit.open("data", "new file.txt");
+  EXPECT_TRUE(unit.is_open());
+  EXPECT_EQ(unit.path(), full("new file.txt"));
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "new file.txt"));
+  EXPECT_TRUE(unit.at_end());
+  double x = 0.0;
+  const int number = failure_of([&] { unit.read({&x}); });
+  EXPECT_EQ(number, kEndOfFile);
+  unit.close();
+  EXPECT_FALSE(unit.is_open());
+  EXPECT_EQ(get("new file.txt"), "");
+}
+
+TEST_F(FileUnitTest, MissingFolderIsFailure29AndNothingIsCreated) {
+  FileUnit unit;
+  try {
+    unit.open("no such folder", "Physical parameters.txt");
+    FAIL() << "opened a file in a missing folder";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), kFileNotFound);
+    EXPECT_EQ(f.message(), "file not found, unit 67, file " +
+                               (fs::current_path() / "no such folder" / "Physical parameters.txt").string());
+  }
+  EXPECT_FALSE(fs::exists("no such folder"));
+  EXPECT_FALSE(unit.is_open());
+}
+
+TEST_F(FileUnitTest, OtherOpenFailures) {
+  fs::create_directory(dir_ / "data" / "a folder");
+  FileUnit unit;
+  EXPECT_EQ(failure_of([&] { unit.open("data", "a folder"); }), kOpenFailure);
+  // A file where the folder should be: the path is not found.
+  put("plain", "x");
+  EXPECT_EQ(failure_of([&] { unit.open("data/plain", "x.txt"); }), kFileNotFound);
+  EXPECT_EQ(failure_of([&] { unit.open("data", std::string(300, 'n')); }), kOpenFailure);
+}
+
+TEST_F(FileUnitTest, PermissionDenied) {
+  put("locked.txt", "1\r\n");
+  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(dir_ / "data", fs::perms::all);
+  fs::permissions(dir_ / "data" / "locked.txt", fs::perms::none);
+  EXPECT_EQ(failure_in_child([] { FileUnit().open("data", "locked.txt"); }, true), kPermissionDenied);
+
+  // A read-only file is not replaced by a write.
+  put("read only.txt", "old\r\n");
+  fs::permissions(dir_ / "data" / "read only.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(failure_in_child(
+                [] {
+                  FileUnit unit;
+                  unit.open("data", "read only.txt");
+                  unit.write_record("new");
+                  unit.close();
+                },
+                true),
+            kPermissionDenied);
+  EXPECT_EQ(get("read only.txt"), "old\r\n");
+
+  // A folder where no file may be created.
+  fs::permissions(dir_ / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(failure_in_child([] { FileUnit().open("data", "not there.txt"); }, true), kPermissionDenied);
+}
+
+TEST_F(FileUnitTest, ReadErrorIsFailure39) {
+  // Reading a process's own memory file at offset 0 fails with an I/O error.
+  FileUnit unit;
+  unit.open("/proc/self", "mem");
+  bool end = false;
+  EXPECT_EQ(failure_of([&] { end = unit.at_end(); }), kReadError);
+  EXPECT_FALSE(unit.is_open());
+}
+
+TEST_F(FileUnitTest, WrittenRecordsEndWithCrLf) {
+  FileUnit unit;
+  unit.open("data", "out.txt");
+  unit.write_fixed(Layout("(I11, A)"), {40, " - atom mass number"});
+  unit.write_fixed(Layout("(ES11.4, A)"), {2.5e-19, " - cross section"});
+  unit.write_free({0.0, 5.0});
+  unit.write_free({1, 2, 3, 4, 5, 6, 7});
+  unit.write_free({});
+  unit.write_record("plain");
+  unit.close();
+  EXPECT_EQ(get("out.txt"),
+            "         40 - atom mass number\r\n"
+            " 2.5000E-19 - cross section\r\n"
+            "  0.000000000000000E+000   5.00000000000000     \r\n" +
+                write_free({1, 2, 3, 4, 5, 6})[0] + "\r\n" + free_field(7) +
+                "\r\n"
+                "\r\n"
+                "plain\r\n");
+
+  // Read back: the first number of each record.
+  unit.open("data", "out.txt");
+  std::int32_t atom = 0;
+  double section = 0.0;
+  double radius = -1.0;
+  double value = -1.0;
+  unit.read({&atom});
+  unit.read({&section});
+  unit.read({&radius, &value});
+  EXPECT_EQ(atom, 40);
+  EXPECT_EQ(section, 2.5e-19);
+  EXPECT_EQ(radius, 0.0);
+  EXPECT_EQ(value, 5.0);
+  std::int32_t seven[7] = {};
+  unit.read({&seven[0], &seven[1], &seven[2], &seven[3], &seven[4], &seven[5], &seven[6]});
+  EXPECT_EQ(seven[6], 7);
+  EXPECT_FALSE(unit.at_end());
+  unit.close();
+}
+
+TEST_F(FileUnitTest, LineEndsThatAreReadAsRecords) {
+  const struct {
+    const char* bytes;
+    std::vector<double> values;
+  } cases[] = {
+      {"1\r\n2\r\n", {1, 2}},
+      {"1\n2\n", {1, 2}},
+      {"1\r\n2", {1, 2}},
+      {"1\n2\r\n3", {1, 2, 3}},
+      {"1\r\n2\r", {1, 2}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    put("lines.txt", c.bytes);
+    FileUnit unit;
+    unit.open("data", "lines.txt");
+    std::vector<double> values;
+    while (!unit.at_end()) {
+      double v = 0.0;
+      unit.read({&v});
+      values.push_back(v);
+    }
+    EXPECT_EQ(values, c.values) << c.bytes;
+    unit.close();
+  }
+}
+
+TEST_F(FileUnitTest, TrailingEmptyLineMeetsTheEndOfFile) {
+  for (const char* bytes : {"1.0 2.0\r\n3.0 4.0\r\n\r\n", "1.0 2.0\r\n3.0 4.0\r\n   \r\n", "1 2\n3 4\n\n"}) {
+    put("profile.txt", bytes);
+    FileUnit unit;
+    unit.open("data", "profile.txt");
+    int good = 0;
+    try {
+      while (!unit.at_end()) {
+        double x = 0.0;
+        double y = 0.0;
+        unit.read({&x, &y});
+        ++good;
+      }
+      FAIL() << "no failure";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), kEndOfFile);
+      EXPECT_EQ(f.message(), "end-of-file during read, unit 67, file " + full("profile.txt"));
+    }
+    EXPECT_EQ(good, 2);
+  }
+}
+
+TEST_F(FileUnitTest, ReadFailuresNameTheFile) {
+  put("bad.txt", "abc - not a number\r\n1E999\r\n");
+  FileUnit unit;
+  unit.open("data", "bad.txt");
+  float v = 0.0f;
+  try {
+    unit.read({&v});
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message(), "list-directed I/O syntax error, unit 67, file " + full("bad.txt"));
+  }
+  try {
+    unit.read({&v});
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message(), "input conversion error, unit 67, file " + full("bad.txt"));
+  }
+}
+
+TEST_F(FileUnitTest, WriteReplacesTheFileOnlyWhenClosed) {
+  put("settings.txt", "old 1\r\nold 2\r\n");
+  fs::permissions(dir_ / "data" / "settings.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  {
+    FileUnit unit;
+    unit.open("data", "settings.txt");
+    unit.write_record("new 1");
+    // Until the close the old file is whole.
+    EXPECT_EQ(get("settings.txt"), "old 1\r\nold 2\r\n");
+    unit.write_record("new 2");
+    unit.close();
+  }
+  EXPECT_EQ(get("settings.txt"), "new 1\r\nnew 2\r\n");
+  EXPECT_EQ(listing(), std::vector<std::string>{"settings.txt"});
+  // The file keeps its permissions.
+  EXPECT_EQ(fs::status(dir_ / "data" / "settings.txt").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // An exception before the close leaves the old file and no stray file.
+  try {
+    FileUnit unit;
+    unit.open("data", "settings.txt");
+    for (int i = 0; i < 100000; ++i) unit.write_free({1.0 * i, 2.0});  // past the first flush
+    throw std::runtime_error("interrupted");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(get("settings.txt"), "new 1\r\nnew 2\r\n");
+  EXPECT_EQ(listing(), std::vector<std::string>{"settings.txt"});
+
+  // Opening the next file drops an unclosed write.
+  FileUnit unit;
+  unit.open("data", "settings.txt");
+  unit.write_record("dropped");
+  unit.open("data", "other.txt");
+  unit.close();
+  EXPECT_EQ(get("settings.txt"), "new 1\r\nnew 2\r\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"other.txt", "settings.txt"}));
+
+  // Opened and closed without a write: the file is untouched.
+  unit.open("data", "settings.txt");
+  unit.close();
+  EXPECT_EQ(get("settings.txt"), "new 1\r\nnew 2\r\n");
+}
+
+TEST_F(FileUnitTest, KilledWriterLeavesTheOldFileWhole) {
+  put("profile.txt", "0.0 1.0\r\n");
+  const int code = failure_in_child(
+      [] {
+        FileUnit unit;
+        unit.open("data", "profile.txt");
+        for (int i = 0; i < 200000; ++i) unit.write_free({1.0 * i, 2.0});
+        _exit(0);  // as if killed: no close, no destructor
+      },
+      false);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(get("profile.txt"), "0.0 1.0\r\n");
+}
+
+TEST_F(FileUnitTest, WriteErrorIsFailure38AndKeepsTheOldFile) {
+  put("result.txt", "old\r\n");
+  const int code = failure_in_child(
+      [] {
+        // Files may grow to 4 KiB only: the write of the records fails.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FileUnit unit;
+        unit.open("data", "result.txt");
+        for (int i = 0; i < 1000; ++i) unit.write_free({1.0 * i, 2.0});
+        unit.close();
+      },
+      false);
+  EXPECT_EQ(code, kWriteError);
+  EXPECT_EQ(get("result.txt"), "old\r\n");
+  EXPECT_EQ(listing(), std::vector<std::string>{"result.txt"});
+}
+
+TEST_F(FileUnitTest, WritesThroughASymbolicLink) {
+  put("target.txt", "old\r\n");
+  fs::create_symlink("target.txt", dir_ / "data" / "link.txt");
+  FileUnit unit;
+  unit.open("data", "link.txt");
+  unit.write_record("new");
+  unit.close();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "data" / "link.txt"));
+  EXPECT_EQ(get("target.txt"), "new\r\n");
+}
+
+TEST_F(FileUnitTest, ReadingAndWritingOneOpeningIsAMistake) {
+  put("both.txt", "1\r\n");
+  FileUnit unit;
+  unit.open("data", "both.txt");
+  EXPECT_FALSE(unit.at_end());
+  EXPECT_THROW(unit.write_record("x"), std::logic_error);
+  unit.open("data", "both.txt");
+  unit.write_record("2");
+  EXPECT_THROW(unit.at_end(), std::logic_error);
+  unit.close();
+  EXPECT_EQ(get("both.txt"), "2\r\n");
+  double x = 0.0;
+  EXPECT_THROW(unit.read({&x}), std::logic_error);
+}
+
+TEST_F(FileUnitTest, ManyRecordsRoundTrip) {
+  constexpr int kRecords = 300000;
+  FileUnit unit;
+  unit.open("data", "grid.txt");
+  for (int k = 0; k < kRecords; ++k) unit.write_free({k * 0.25, -1.0 * k});
+  unit.close();
+  EXPECT_EQ(fs::file_size(dir_ / "data" / "grid.txt"), std::uintmax_t{kRecords} * 50);
+  unit.open("data", "grid.txt");
+  int count = 0;
+  bool all_equal = true;
+  while (!unit.at_end()) {
+    double r = 0.0;
+    double v = 0.0;
+    unit.read({&r, &v});
+    all_equal = all_equal && r == count * 0.25 && v == -1.0 * count;
+    ++count;
+  }
+  unit.close();
+  EXPECT_EQ(count, kRecords);
+  EXPECT_TRUE(all_equal);
+}
+
+}  // namespace
+}  // namespace mardovex
