@@ -219,11 +219,10 @@ TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
 
 TEST(MainProgram, StepFormThenCalculationUsesTheFilesAsStored) {
   CaseFolder c;
-  write_small_case(c, 10);
+  write_small_case(c, 100);
   // Choice 4: a step of 100 V out to 0.1 m; then the calculation.
   Session s({"4", "100", "0.1", "1", ""});
-  const int code = MARDOVEX(s.run);
-  EXPECT_TRUE(code == 0 || code == 2) << code;
+  EXPECT_EQ(MARDOVEX(s.run), 0);
   EXPECT_EQ(s.front_end.lines_left(), 0u);
   const std::string t = s.transcript();
   EXPECT_EQ(count_of(t, " Do you want to change parameters? Press:\n"), 2u);
@@ -233,19 +232,42 @@ TEST(MainProgram, StepFormThenCalculationUsesTheFilesAsStored) {
   EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
   // The arrays have the size the re-read gave, and R holds the radii of the
   // electrode file that choice 4 wrote.
-  EXPECT_EQ(s.run.H, 0.25 / 10.0);
-  ASSERT_EQ(s.run.R.size(), 11);
-  ASSERT_EQ(s.run.UPLASMA.size(), 11);
-  EXPECT_EQ(s.run.R(11), 0.25);
+  EXPECT_EQ(s.run.H, 0.25 / 100.0);
+  ASSERT_EQ(s.run.R.size(), 101);
+  ASSERT_EQ(s.run.UPLASMA.size(), 101);
+  EXPECT_EQ(s.run.R(101), 0.25);
+  EXPECT_EQ(s.run.UELECTRODES(1), -100.0);
+  EXPECT_EQ(s.run.UELECTRODES(101), 0.0);
   for (const char* name : {"Plasma potential.txt", "Radial current.txt",
                            "Electrodes current density.txt"}) {
     EXPECT_TRUE(c.exists(std::string(kOutputFolder) + "/" + name)) << name;
   }
   // Neither settings file is written by the calculation.
   std::vector<std::string> settings = kDefaultSettingsRecords;
-  settings[0] = "         10 - length of input/output data arrays";
+  settings[0] = "        100 - length of input/output data arrays";
   EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(settings));
   EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
+}
+
+TEST(MainProgram, ACalculationThatDoesNotConvergeStillEndsInOrderWithExitCodeTwo) {
+  CaseFolder c;
+  write_small_case(c, 10);
+  // An accuracy no march can meet.
+  std::vector<std::string> settings = kDefaultSettingsRecords;
+  settings[0] = "         10 - length of input/output data arrays";
+  settings[1] = " 1.0000-300 - accuracy of calculation on the side surface of chamber [V]";
+  c.write(kSettingsPath, CaseFolder::crlf(settings));
+  Session s({"1", ""});
+  EXPECT_EQ(MARDOVEX(s.run), 2);
+  EXPECT_EQ(s.front_end.lines_left(), 0u);
+  const std::string t = s.transcript();
+  const std::string tail = transcript_of(concat({kClosing, {""}}));
+  ASSERT_GE(t.size(), tail.size());
+  EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
+  for (const char* name : {"Plasma potential.txt", "Radial current.txt",
+                           "Electrodes current density.txt"}) {
+    EXPECT_TRUE(c.exists(std::string(kOutputFolder) + "/" + name)) << name;
+  }
 }
 
 TEST(MainProgram, ProfilesThatCannotBeLoadedLeadBackToTheMenu) {
