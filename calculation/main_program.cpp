@@ -1,7 +1,6 @@
 // The main program: the physical constants, the start-up checks and reads of
 // the settings files, the menu loop, the one calculation, and the closing
 // lines. A failure anywhere ends the run at once; run_main_program reports it.
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <new>

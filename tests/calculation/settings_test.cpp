@@ -128,6 +128,9 @@ TEST(StartupTest, RecordCountsDecideTheQuestion) {
       // Read as double precision: a value above the single range passes.
       {"a value above the single range", with(kDefaultPhysicalRecords, 10, " 1.0000E+39"), {},
        false, false},
+      {"bare values", {"40", "2.5e-19", "11.1", "1400", "2", "0.25", "0.025681", "5", "1",
+                       "9.63756e18", "2", "1", "1", "0.05", "0.1"},
+       {}, false, false},
       {"settings of 13 records", {}, settings13, false, true},
       {"settings of 15 records", {}, settings15, false, true},
       {"settings of 14 bare values", {}, std::vector<std::string>(14, "-3e300"), false, false},
