@@ -80,7 +80,7 @@ for line in " Your current physical parameters are:" \
 done
 # The input ends while the menu waits: a reported failure, not a hang.
 [ "$CODE" -eq 1 ] || fail "first start: exit code $CODE, expected 1"
-grep -q "24" "$DIR/stderr.txt" || fail "first start: no end-of-file report on standard error"
+grep -q "24.*end-of-file" "$DIR/stderr.txt" || fail "first start: no end-of-file report on standard error"
 [ -z "$(ls -A "$DIR/Output files")" ] || fail "first start: output files written"
 
 # ---- 2. answer 0: the closing lines at once, exit code 0 ------------------------
