@@ -38,8 +38,9 @@ bool march_pass(Run& run, MarchContext& context, std::int64_t s) {
 // The lines that close the calculation on the console, whatever its end.
 Outcome finish(Run& run, const MarchContext& context, Outcome outcome, std::int64_t last) {
   if (run.RESTARTBOUNDHITS > 0) {
-    console_write_free(run.window, {std::string_view("Points given up after 1000 Newton restarts:"),
-                                    clamp_to_int32(run.RESTARTBOUNDHITS)});
+    console_write_free(run.window,
+                       {std::string_view("Points where Newton's method hit its restart bound:"),
+                        clamp_to_int32(run.RESTARTBOUNDHITS)});
   }
   if (outcome == Outcome::Converged && !context.marched) {
     say(run, "Converged before the first march: no profile has been computed");

@@ -109,6 +109,65 @@ inline void enable_floating(Run& run, std::initializer_list<std::pair<double, do
   }
 }
 
+// A grid with hand-made coefficients on which the march's arithmetic is
+// exact: the huge CO3 makes every Boltzmann factor exactly 1.0, so the
+// current density at point i is R(i) = i-1 and, with CO4 zero, the point
+// equation is linear. CO4(T+1) set large forces a breakdown at K = T.
+struct Synthetic {
+  Session session{{}};
+  Run& run = session.run;
+  explicit Synthetic(std::int32_t N, double newton_accuracy = 0.01) {
+    run.N = N;
+    run.H = 1.0;
+    run.NEWTONACCURACY = newton_accuracy;
+    const std::int64_t points = std::int64_t{N} + 1;
+    for (GridArray* a : {&run.R, &run.ELECTRONCONC, &run.UELECTRODES, &run.CONST1, &run.CO1, &run.CO2,
+                         &run.CO3, &run.CO4, &run.CO5, &run.UPLASMA, &run.CURRENT, &run.CURRENTDEN}) {
+      *a = create_array(points);
+    }
+    for (std::int64_t i = 1; i <= points; ++i) {
+      run.R(i) = static_cast<double>(i - 1);
+      run.ELECTRONCONC(i) = 1.0;
+      run.UELECTRODES(i) = 0.0;
+      run.CONST1(i) = 1.0;
+      run.CO1(i) = 1.5;
+      run.CO2(i) = 0.5;
+      run.CO3(i) = 1e300;
+      run.CO4(i) = 0.0;
+      run.CO5(i) = 1.0;
+    }
+  }
+  void force_breakdown_at(std::int64_t T) { run.CO4(T + 1) = 1e6; }
+  // The state the set-up hands to the outer iteration.
+  void ready(double target, double low, double high, double edge_accuracy) {
+    run.RADIUS = static_cast<double>(run.N) * run.H;
+    run.UEDGE = target;
+    run.ULOW = low;
+    run.UHIGH = high;
+    run.EDGEACCURACY = edge_accuracy;
+    run.UPLASMA(std::int64_t{run.N} + 1) = 1e10;
+    run.ITERCOUNT = 0;
+    run.STAGE = 0.0f;
+    run.UTRIAL = 0.0;
+    run.UENABLE = run.UEENABLE = run.IENABLE = run.IDENENABLE = 1;
+    run.IMULTI = run.IDENMULTI = 10.0f;
+    run.SCROLLING = 1;
+  }
+  MarchEnd march_from(std::int64_t s, double trial, MarchContext& context, std::int64_t& K) {
+    run.UTRIAL = trial;
+    const MarchEnd end = march(run, context, s, K);
+    if (end == MarchEnd::Breakdown) breakdown_continuation(run, context, K);
+    return end;
+  }
+};
+
+// A console transcript: every record followed by '\n'.
+inline std::string transcript_of(std::initializer_list<std::string> records) {
+  std::string s;
+  for (const auto& r : records) s += r + "\n";
+  return s;
+}
+
 inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // Equal bit for bit (NaN payloads included), reporting the first difference.

@@ -17,43 +17,6 @@ using namespace calc;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A grid with hand-made coefficients on which the march's arithmetic is
-// exact: the huge CO3 makes every Boltzmann factor exactly 1.0, so the
-// current density at point i is R(i) = i-1 and, with CO4 zero, the point
-// equation is linear. CO4(T+1) set large forces a breakdown at K = T.
-struct Synthetic {
-  Session session{{}};
-  mardovex::Run& run = session.run;
-  explicit Synthetic(std::int32_t N, double newton_accuracy = 0.01) {
-    run.N = N;
-    run.H = 1.0;
-    run.NEWTONACCURACY = newton_accuracy;
-    const std::int64_t points = std::int64_t{N} + 1;
-    for (GridArray* a : {&run.R, &run.ELECTRONCONC, &run.UELECTRODES, &run.CONST1, &run.CO1, &run.CO2,
-                         &run.CO3, &run.CO4, &run.CO5, &run.UPLASMA, &run.CURRENT, &run.CURRENTDEN}) {
-      *a = create_array(points);
-    }
-    for (std::int64_t i = 1; i <= points; ++i) {
-      run.R(i) = static_cast<double>(i - 1);
-      run.ELECTRONCONC(i) = 1.0;
-      run.UELECTRODES(i) = 0.0;
-      run.CONST1(i) = 1.0;
-      run.CO1(i) = 1.5;
-      run.CO2(i) = 0.5;
-      run.CO3(i) = 1e300;
-      run.CO4(i) = 0.0;
-      run.CO5(i) = 1.0;
-    }
-  }
-  void force_breakdown_at(std::int64_t T) { run.CO4(T + 1) = 1e6; }
-  MarchEnd march_from(std::int64_t s, double trial, MarchContext& context, std::int64_t& K) {
-    run.UTRIAL = trial;
-    const MarchEnd end = march(run, context, s, K);
-    if (end == MarchEnd::Breakdown) breakdown_continuation(run, context, K);
-    return end;
-  }
-};
-
 double integ(const mardovex::Run& run, std::int64_t points) {
   double sum = 0.0;
   const std::int32_t n = static_cast<std::int32_t>(points);
