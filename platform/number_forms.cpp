@@ -161,9 +161,12 @@ struct RealField {
   int n;  // trailing blanks of the fixed form
   int exponent_digits;
   double fixed_limit;  // from here up the exponent form is certain
+  double margin;       // relative distance below 0.1 or 10^p where rounding may carry
 };
-constexpr RealField kSingleField{15, 7, 4, 2, 1e8};
-constexpr RealField kDoubleField{24, 15, 5, 3, 1e16};
+constexpr RealField kSingleField{15, 7, 4, 2, 1e8, 1e-6};
+constexpr RealField kDoubleField{24, 15, 5, 3, 1e16, 1e-14};
+constexpr double kPowersOfTen[18] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                     1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
 
 template <class T>
 void append_free_real(std::string& out, T value, const RealField& f) {
@@ -171,21 +174,34 @@ void append_free_real(std::string& out, T value, const RealField& f) {
     append_right(out, special_word(static_cast<double>(value), f.w), f.w);
     return;
   }
-  const std::size_t field_start = out.size();
   const T ax = std::fabs(value);
   const bool negative = value < 0;
   bool exponent_form = true;
   char buf[kBuffer];
   std::size_t len = 0;
   int k = 0;
-  // Values well inside either side skip the rounding to d decimals.
   if (ax != 0 && ax >= static_cast<T>(0.0999) && static_cast<double>(ax) < f.fixed_limit) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::fixed, f.d);
-    const char* point = static_cast<const char*>(std::memchr(buf, '.', static_cast<std::size_t>(r.ptr - buf)));
-    const int int_digits = static_cast<int>(point - buf);
-    k = (int_digits == 1 && buf[0] == '0') ? 0 : int_digits;
-    const bool below_tenth = k == 0 && point[1] == '0';
-    exponent_form = below_tenth || k > f.d;
+    // k and the choice of form come from the value rounded to d decimals.
+    // Rounding moves a value by at most half a unit of the d-th decimal, so
+    // away from 0.1 and the powers of ten the magnitude alone decides; only
+    // values just below them are rounded to see where they land.
+    const double a = static_cast<double>(ax);
+    const double margin = f.margin;
+    int p = 0;  // a < 10^p
+    while (p < 17 && a >= kPowersOfTen[p]) ++p;
+    if (a >= 0.1 && a < kPowersOfTen[p] * (1.0 - margin)) {
+      k = p;
+      exponent_form = k > f.d;
+    } else if (a < 0.1 * (1.0 - margin)) {
+      exponent_form = true;
+    } else {
+      const auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::fixed, f.d);
+      const char* point = static_cast<const char*>(std::memchr(buf, '.', static_cast<std::size_t>(r.ptr - buf)));
+      const int int_digits = static_cast<int>(point - buf);
+      k = (int_digits == 1 && buf[0] == '0') ? 0 : int_digits;
+      const bool below_tenth = k == 0 && point[1] == '0';
+      exponent_form = below_tenth || k > f.d;
+    }
   }
   if (ax == 0) {
     // Zero of either sign: the exponent form without a sign.
@@ -206,7 +222,6 @@ void append_free_real(std::string& out, T value, const RealField& f) {
     out.push_back('E');
     out.push_back(exponent < 0 ? '-' : '+');
     append_exponent_digits(out, exponent < 0 ? -exponent : exponent, f.exponent_digits);
-    (void)field_start;
     return;
   }
   // Fixed form: d - k decimals, right-justified in w - n columns, n blanks.

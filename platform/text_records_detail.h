@@ -32,14 +32,7 @@ inline bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c =
 
 // Stores one value text into an item; returns the failure number or 0.
 inline int store(const InItem& item, std::string_view text) {
-  ParseResult r = ParseResult::Ok;
-  if (auto* i = std::get_if<std::int32_t*>(&item)) {
-    r = parse_number(text, **i);
-  } else if (auto* f = std::get_if<float*>(&item)) {
-    r = parse_number(text, **f);
-  } else {
-    r = parse_number(text, **std::get_if<double*>(&item));
-  }
+  const ParseResult r = std::visit([text](auto* target) { return parse_number(text, *target); }, item);
   switch (r) {
     case ParseResult::Ok:
       return 0;
