@@ -66,31 +66,34 @@ double decimal_double(std::mt19937_64& gen, std::string& typed) {
   return std::strtod(typed.c_str(), nullptr);
 }
 
-// The free-format double field built from printf's digits: the form is
-// chosen on the value rounded to 15 decimals.
-std::string printf_field(double x) {
+// The free-format real field built from printf's digits (d decimals, w
+// columns, n trailing blanks, e exponent digits): the form is chosen on the
+// value rounded to d decimals.
+std::string printf_field(double x, int w = 24, int d = 15, int n = 5, int e = 3) {
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.15f", std::fabs(x));
+  std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(x));
   const char* point = std::strchr(buf, '.');
   const int int_digits = static_cast<int>(point - buf);
   const int k = (int_digits == 1 && buf[0] == '0') ? 0 : int_digits;
   const bool below_tenth = k == 0 && point[1] == '0';
   char field[128];
-  if (below_tenth || k > 15) {
-    char e[64];
-    std::snprintf(e, sizeof e, "%.15E", std::fabs(x));  // d.dddE+dd or E+ddd
-    char* letter = std::strchr(e, 'E');
+  if (below_tenth || k > d) {
+    char m[64];
+    std::snprintf(m, sizeof m, "%.*E", d, std::fabs(x));  // d.dddE+dd or E+ddd
+    char* letter = std::strchr(m, 'E');
     const int exponent = std::atoi(letter + 1);
     *letter = '\0';
-    std::snprintf(field, sizeof field, " %c%sE%c%03d", x < 0 ? '-' : ' ', e, exponent < 0 ? '-' : '+',
+    std::snprintf(field, sizeof field, " %c%sE%c%0*d", x < 0 ? '-' : ' ', m, exponent < 0 ? '-' : '+', e,
                   std::abs(exponent));
   } else {
     char f[96];
-    std::snprintf(f, sizeof f, "%s%#.*f", x < 0 ? "-" : "", 15 - k, std::fabs(x));
-    std::snprintf(field, sizeof field, "%19s     ", f);
+    std::snprintf(f, sizeof f, "%s%#.*f", x < 0 ? "-" : "", d - k, std::fabs(x));
+    std::snprintf(field, sizeof field, "%*s%*s", w - n, f, n, "");
   }
   return field;
 }
+
+std::string printf_field(float x) { return printf_field(static_cast<double>(x), 15, 7, 4, 2); }
 
 TEST(TextRoundTrip, DoublesTypedWithFifteenDigitsComeBackExactly) {
   std::mt19937_64 gen(20240611);
@@ -114,13 +117,41 @@ TEST(TextRoundTrip, AnyDoubleComesBackToTheSameField) {
     ASSERT_EQ(free_field(y), field) << x;
     ASSERT_EQ(field, printf_field(x)) << x;
   }
-  // Values near the edges of the fixed form, where the choice is made.
-  for (double edge : {0.1, 1.0, 10.0, 1.0e14, 1.0e15, 1.0e16}) {
-    double x = edge;
-    for (int i = 0; i < 2000; ++i) {
-      x = std::nextafter(x, 0.0);
-      ASSERT_EQ(free_field(x), printf_field(x)) << x;
-      ASSERT_EQ(free_field(-x), printf_field(-x)) << x;
+  // Values just below 0.1 and the powers of ten, where rounding may carry
+  // into one more digit, and around the points where the shortcut that
+  // skips that rounding begins.
+  for (int p = -1; p <= 16; ++p) {
+    const double power = std::pow(10.0, p);
+    for (double edge : {power, power * (1.0 - 1e-14), power * (1.0 - 2e-15)}) {
+      double x = edge;
+      for (int i = 0; i < 1000; ++i) x = std::nextafter(x, 1e300);
+      for (int i = 0; i < 2000; ++i) {
+        x = std::nextafter(x, 0.0);
+        ASSERT_EQ(free_field(x), printf_field(x)) << x;
+        ASSERT_EQ(free_field(-x), printf_field(-x)) << x;
+      }
+    }
+  }
+}
+
+TEST(TextRoundTrip, SingleFieldsAgreeWithPrintf) {
+  std::mt19937_64 gen(5);
+  for (int i = 0; i < kSamples; ++i) {
+    float z = 0.0f;
+    do {
+      z = std::bit_cast<float>(static_cast<std::uint32_t>(gen()));
+    } while (!std::isfinite(z));
+    ASSERT_EQ(free_field(z), printf_field(z)) << z;
+  }
+  for (int p = -1; p <= 8; ++p) {
+    const float power = static_cast<float>(std::pow(10.0, p));
+    for (float edge : {power, power * (1.0f - 1e-6f), power * (1.0f - 1e-7f)}) {
+      float x = edge;
+      for (int i = 0; i < 300; ++i) x = std::nextafter(x, 1e30f);
+      for (int i = 0; i < 600; ++i) {
+        x = std::nextafter(x, 0.0f);
+        ASSERT_EQ(free_field(x), printf_field(x)) << x;
+      }
     }
   }
 }
