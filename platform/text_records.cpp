@@ -72,6 +72,8 @@ void console_read(ConsoleDevice& console, std::initializer_list<InItem> items) {
         std::optional<std::string> line = console.get_record();
         if (!line) return false;  // input has ended: the console's end of file
         held = std::move(*line);
+        // A line typed or piped with a Windows line end keeps no CR.
+        if (!held.empty() && held.back() == '\r') held.pop_back();
         rec = held;
         return true;
       },

@@ -228,6 +228,59 @@ TEST(TextReadFree, RecordsIntoItems) {
   }
 }
 
+// The everyday cases, each with its own item list.
+TEST(TextReadFree, WorkedCases) {
+  {
+    ListSource source({"1"});
+    float f = 0.0f;
+    read_free(source, std::vector<InItem>{&f});
+    EXPECT_EQ(f, 1.0f);
+  }
+  {
+    ListSource source({"2.5"});
+    std::int32_t i = 0;
+    read_free(source, std::vector<InItem>{&i});
+    EXPECT_EQ(i, 2);
+  }
+  {
+    ListSource source({"3*7"});
+    std::int32_t a = 0, b = 0, c = 0;
+    read_free(source, std::vector<InItem>{&a, &b, &c});
+    EXPECT_EQ(std::vector<int>({a, b, c}), std::vector<int>({7, 7, 7}));
+  }
+  {
+    ListSource source({"5 /"});
+    std::int32_t a = 0, b = 99;
+    read_free(source, std::vector<InItem>{&a, &b});
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 99);
+  }
+  {
+    ListSource source({"1.5 2.5 3.5", "4.5"});
+    double x = 0.0, y = 0.0;
+    read_free(source, std::vector<InItem>{&x, &y});
+    EXPECT_EQ(x, 1.5);
+    EXPECT_EQ(y, 2.5);
+    read_free(source, std::vector<InItem>{&x});
+    EXPECT_EQ(x, 4.5);
+  }
+  {
+    ListSource source({"         40 - atom mass number"});
+    std::int32_t atom = 0;
+    read_free(source, std::vector<InItem>{&atom});
+    EXPECT_EQ(atom, 40);
+  }
+  for (const InItem item : {InItem{static_cast<std::int32_t*>(nullptr)}, InItem{static_cast<float*>(nullptr)},
+                            InItem{static_cast<double*>(nullptr)}}) {
+    ListSource source({"abc"});
+    std::int32_t i = 0;
+    float f = 0.0f;
+    double d = 0.0;
+    const InItem target = item.index() == 0 ? InItem{&i} : item.index() == 1 ? InItem{&f} : InItem{&d};
+    EXPECT_EQ(read_failure(source, std::span<const InItem>(&target, 1)), kSyntaxError) << item.index();
+  }
+}
+
 TEST(TextReadFree, SettingsRecordsGiveTheirFirstNumber) {
   ListSource source({"         40 - atom mass number",
                      " 2.5000E-19 - interaction cross section on the infinity [m^2]",
@@ -335,7 +388,7 @@ class ListConsole : public ConsoleDevice {
 };
 
 TEST(TextConsole, WritesRecordsAndReadsTypedLines) {
-  ListConsole console({"", "   ", "1 2", "x"});
+  ListConsole console({"", "   ", "1 2", "3\r", "x"});
   console_write_free(console, {"Enter the electron temperature [eV]"});
   console_write_free(console, {});
   console_write_fixed(console, Layout("(A, I1)"), {"Enter begin of electrode ", 2});
@@ -348,6 +401,8 @@ TEST(TextConsole, WritesRecordsAndReadsTypedLines) {
   console_read(console, {&answer});
   EXPECT_EQ(answer, 1.0f);
   std::int32_t mode = 0;
+  console_read(console, {&mode});
+  EXPECT_EQ(mode, 3);
   try {
     console_read(console, {&mode});
     FAIL() << "a non-number was accepted";
