@@ -2,6 +2,7 @@
 // and the saved settings files compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct ValueCase {
   int record;  // index of the changed record
   const char* expected_record;
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << "item " << c.item << " typed " << c.typed; }
+
 
 class PhysicalValue : public Editor, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -274,6 +277,10 @@ struct SettingCase {
   int record;
   const char* expected_record;
 };
+void PrintTo(const SettingCase& c, std::ostream* os) {
+  *os << "item " << c.item << " typed";
+  for (const auto& a : c.answers) *os << " " << a;
+}
 
 class SettingValue : public Editor, public ::testing::WithParamInterface<SettingCase> {};
 
@@ -340,6 +347,9 @@ struct MultiplierCase {
   const char* switch_value;
   const char* multiplier_value;
 };
+void PrintTo(const MultiplierCase& c, std::ostream* os) {
+  for (const auto& a : c.typed) *os << a << " ";
+}
 
 class Multiplier : public Editor, public ::testing::WithParamInterface<MultiplierCase> {};
 
@@ -398,6 +408,10 @@ struct FailureCase {
   Records typed;
   int number;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << (c.physical ? "physical" : "settings");
+  for (const auto& a : c.typed) *os << " " << a;
+}
 
 class FailureWhileTyping : public Editor, public ::testing::WithParamInterface<FailureCase> {};
 

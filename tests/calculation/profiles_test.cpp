@@ -2,6 +2,7 @@
 // form of the electrode voltage, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct ConstantCase {
   int record;
   const char* expected_record;
 };
+void PrintTo(const ConstantCase& c, std::ostream* os) {
+  *os << "item " << c.item << " to " << c.expected_record;
+}
 
 class ConstantProfile : public Profiles, public ::testing::WithParamInterface<ConstantCase> {};
 
@@ -226,6 +230,10 @@ struct StepCase {
   int kstep;
   const char* step_field;
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << "depth " << c.depth << " rises";
+  for (const auto& r : c.rises) *os << " " << r;
+}
 
 class StepForm : public Profiles, public ::testing::WithParamInterface<StepCase> {};
 
