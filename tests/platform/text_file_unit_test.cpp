@@ -71,6 +71,8 @@ int failure_of(const std::function<void()>& action) {
   return 0;
 }
 
+constexpr int kCannotDropPrivileges = 254;
+
 // Runs `action` in a child process (as an unprivileged user when we are
 // root, so that file permissions count) and returns its failure number, 0
 // when it succeeds, 255 on anything else.
@@ -78,7 +80,7 @@ int failure_in_child(const std::function<void()>& action, bool unprivileged) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (unprivileged && geteuid() == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(254);
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(kCannotDropPrivileges);
     }
     int code = 255;
     try {
@@ -139,7 +141,9 @@ TEST_F(FileUnitTest, PermissionDenied) {
   fs::permissions(dir_, fs::perms::all);
   fs::permissions(dir_ / "data", fs::perms::all);
   fs::permissions(dir_ / "data" / "locked.txt", fs::perms::none);
-  EXPECT_EQ(failure_in_child([] { FileUnit().open("data", "locked.txt"); }, true), kPermissionDenied);
+  const int locked = failure_in_child([] { FileUnit().open("data", "locked.txt"); }, true);
+  if (locked == kCannotDropPrivileges) GTEST_SKIP() << "root cannot switch to an unprivileged user here";
+  EXPECT_EQ(locked, kPermissionDenied);
 
   // A read-only file is not replaced by a write.
   put("read only.txt", "old\r\n");
