@@ -88,8 +88,10 @@ class RecordSource {
 // consumed. Throws the end-of-file, syntax or conversion failure.
 void read_free(RecordSource& source, std::span<const InItem> items);
 
-// Parses one number field of free-format input into an item; false when the
-// text is not a number (exposed for tests).
+// Converts one value of free-format input for an item: Syntax when the text
+// is not a number (out unchanged), Overflow when a real is beyond its type.
+// Reals are rounded once to their own precision; integers are truncated
+// toward zero, -2147483648 when out of range; tiny reals become zero.
 enum class ParseResult { Ok, Syntax, Overflow };
 ParseResult parse_number(std::string_view text, std::int32_t& out);
 ParseResult parse_number(std::string_view text, float& out);
