@@ -84,8 +84,40 @@ std::int64_t magnitude_order(const NumberText& n) {
   return std::numeric_limits<std::int64_t>::min() / 2;
 }
 
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// The words the layer itself writes for infinities and NaN. A real that the
+// program saved (a gas temperature of 0 gives an infinite density) must read
+// back, or the settings file could never be read again.
+template <class T>
+bool parse_special(std::string_view text, T& out) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (equals_ignoring_case(text, "infinity") || equals_ignoring_case(text, "inf")) {
+    out = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+    return true;
+  }
+  if (equals_ignoring_case(text, "nan")) {
+    out = std::numeric_limits<T>::quiet_NaN();
+    return true;
+  }
+  return false;
+}
+
 template <class T>
 ParseResult parse_real(std::string_view text, T& out) {
+  if (parse_special(text, out)) return ParseResult::Ok;
   NumberText n;
   if (!scan(text, n)) return ParseResult::Syntax;
   T value{};

@@ -148,9 +148,36 @@ TEST(TextNumberForms, IntegersTruncateTowardZero) {
   }
 }
 
+// What the layer writes for infinities and NaN reads back into reals, so a
+// saved setting that overflowed never makes its file unreadable; an integer
+// has no such value.
+TEST(TextNumberForms, InfinityAndNaNWordsReadBackIntoReals) {
+  for (const char* text : {"Infinity", "-Infinity", "+Infinity", "inf", "NaN", "nan"}) {
+    std::int32_t i = 3;
+    float f = 3.0f;
+    double d = 3.0;
+    EXPECT_EQ(parse_number(text, i), ParseResult::Syntax) << text;
+    EXPECT_EQ(i, 3);
+    ASSERT_EQ(parse_number(text, f), ParseResult::Ok) << text;
+    ASSERT_EQ(parse_number(text, d), ParseResult::Ok) << text;
+    const bool nan = text[0] == 'N' || text[0] == 'n';
+    EXPECT_EQ(std::isnan(f), nan) << text;
+    EXPECT_EQ(std::isnan(d), nan) << text;
+    if (!nan) {
+      EXPECT_EQ(std::isinf(d), true) << text;
+      EXPECT_EQ(d < 0, text[0] == '-') << text;
+      EXPECT_EQ(f < 0, text[0] == '-') << text;
+    }
+  }
+  // A settings record as the ES field writes it.
+  double d = 0.0;
+  ASSERT_EQ(parse_number(std::string_view(format_ES(-HUGE_VAL, 11, 4)).substr(2), d), ParseResult::Ok);
+  EXPECT_EQ(d, -HUGE_VAL);
+}
+
 TEST(TextNumberForms, NotNumbersAndOverflow) {
-  for (const char* text : {"abc", "", "+", "-", ".", "1.0E", "1.0E+", "1..0", "1.0.0", "E5", "1D5", "0x10", "inf",
-                           "Infinity", "NaN", "nan", "1e5x", "1,5", "'5'", "5-", "1e+-5", "--1"}) {
+  for (const char* text : {"abc", "", "+", "-", ".", "1.0E", "1.0E+", "1..0", "1.0.0", "E5", "1D5", "0x10", "infinit",
+                           "Infinityy", "NaNa", "-nan1", "1e5x", "1,5", "'5'", "5-", "1e+-5", "--1"}) {
     std::int32_t i = 3;
     float f = 3.0f;
     double d = 3.0;
