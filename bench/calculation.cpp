@@ -1,0 +1,112 @@
+// The whole calculation (set-up and outer iteration, no file I/O) on the
+// default case: constant profiles 5.0 eV, 1.0 and 9.63756e18 m^-3, and the
+// step electrode voltage of depth 100 V out to 0.1 m, with the default
+// parameters and settings. Run with the running sums at N = 10^4 and 10^6,
+// and with the integral taken from the axis at every point at N = 10^4.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "calculation/solver.h"
+
+namespace {
+
+using namespace mardovex;
+
+void physical_constants(Run& run) {
+  run.PI = 3.141592653589793;
+  run.ECHARGE = 1.60218e-19;
+  run.EMASS = 9.10939e-31;
+  run.PMASS = 1.6726e-27;
+  run.KBOLTZMANN = 1.3807e-23;
+  run.BOHRRADIUS = 5.291772e-11f;
+  run.RYDBERG = 13.605693;
+}
+
+void default_parameters(Run& run, std::int32_t N) {
+  run.ATOMNUMBER = 40;
+  run.INTERACTSECTION = 2.5e-19;
+  run.POLARIZATION = 11.1;
+  run.MAGNETICFIELD = 1400.0;
+  run.LENGTH = 2.0;
+  run.RADIUS = 0.25;
+  run.NEUTRALTEMP = 0.025681;
+  run.TECONST = 5.0;
+  run.NECONST = 1.0;
+  run.PCONST = 9.63756e18;
+  run.FACESNUMBER = 2;
+  run.ELENABLE = 0;
+  run.FLOATINGNUMBER = 0;
+  run.N = N;
+  run.EDGEACCURACY = 0.1;
+  run.NEWTONACCURACY = 0.01;
+  run.UENABLE = run.UEENABLE = run.IENABLE = run.IDENENABLE = 1;
+  run.IMULTI = run.IDENMULTI = 10.0f;
+  run.ITERENABLE = 0;
+  run.INTERMODE = 1;
+  run.SCROLLING = 1;
+  run.UMIN = -200.0f;
+  run.UMAX = 0.0f;
+}
+
+// What the loading step leaves for the files of the program's own writers:
+// record k at radius k*H, the step up to KSTEP = int(N*0.1/RADIUS).
+void default_profiles(Run& run) {
+  const std::int64_t points = std::int64_t{run.N} + 1;
+  run.H = run.RADIUS / static_cast<double>(run.N);
+  for (GridArray* a : {&run.R, &run.ELECTRONCONC, &run.UELECTRODES, &run.ELECTRONTEMP, &run.NEUTRALCONC,
+                       &run.X, &run.Y, &run.CONST1, &run.CONST2, &run.CONST3, &run.CONST4, &run.CONST5}) {
+    *a = create_array(points);
+  }
+  const auto KSTEP = static_cast<std::int64_t>((static_cast<double>(run.N) * 0.1) / run.RADIUS);
+  for (std::int64_t i = 1; i <= points; ++i) {
+    const std::int64_t k = i - 1;
+    run.R(i) = static_cast<double>(k) * run.H;
+    run.ELECTRONTEMP(i) = 5.0;
+    run.ELECTRONCONC(i) = 1.0;
+    run.NEUTRALCONC(i) = 9.63756e18;
+    run.UELECTRODES(i) = k < KSTEP ? -100.0 : 0.0;
+  }
+}
+
+void BM_Calculation(benchmark::State& state, bool literal) {
+  const auto N = static_cast<std::int32_t>(state.range(0));
+  ScriptedFrontEnd front_end;
+  Window window;
+  window.set_front_end(&front_end);
+  SolverOptions options;
+  options.literal = literal;
+  std::int64_t marches = 0;
+  options.after_march = [&marches](const Run&, std::int64_t, bool) { ++marches; };
+  std::int32_t passes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run run(window);
+    run.seed_source = [] { return std::uint64_t{12345}; };
+    physical_constants(run);
+    default_parameters(run, N);
+    default_profiles(run);
+    marches = 0;
+    state.ResumeTiming();
+    coefficient_setup(run);
+    const Outcome outcome = outer_iteration(run, options);
+    benchmark::DoNotOptimize(outcome);
+    benchmark::DoNotOptimize(run.UPLASMA(1));
+    passes = run.ITERCOUNT;
+  }
+  state.counters["passes"] = passes;
+  state.counters["marches"] = static_cast<double>(marches);
+  state.counters["points/s"] = benchmark::Counter(static_cast<double>(marches) * (N + 1.0),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CalculationFast(benchmark::State& state) { BM_Calculation(state, false); }
+void BM_CalculationLiteral(benchmark::State& state) { BM_Calculation(state, true); }
+
+BENCHMARK(BM_CalculationFast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculationLiteral)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
