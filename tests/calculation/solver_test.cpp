@@ -358,5 +358,37 @@ TEST(OuterIteration, FastAndLiteralCalculationsAgreeBitForBit) {
   }
 }
 
+// The last bits of a small calculation, as the operation order gives them.
+// A contraction into fused multiply-add, a regrouped formula or a changed
+// summation order shows up here first.
+TEST(OuterIteration, LastBitsOfASmallCalculationAreFixed) {
+  Session session{{}};
+  mardovex::Run& run = session.run;
+  set_constants(run);
+  set_default_values(run);
+  run.N = 20;
+  run.EDGEACCURACY = 1e-9;
+  load_in_memory(run);
+  enable_floating(run, {{0.02, 0.06}});
+  coefficient_setup(run);
+  EXPECT_EQ(outer_iteration(run), Outcome::NotConverged);
+  EXPECT_EQ(run.ITERCOUNT, 92);
+  struct Expected {
+    std::int64_t point;
+    double UPLASMA, CURRENT, CURRENTDEN;
+  };
+  const std::vector<Expected> table = {
+      {1, 0x1.66c46751c05dcp+3, 0x0p+0, -0x0p+0},
+      {5, 0x1.918bf31070fa9p+3, -0x1.a970ccbefde53p-64, 0x0p+0},
+      {11, 0x1.35bf0f05d3408p+4, 0x1.81d9dfde75302p-58, 0x1.72f9fdb7fa09bp-8},
+      {21, 0x1.35bf0f05d3408p+4, 0x1.e4b9df71167bdp-55, 0x1.72f9fdb7fa09bp-7},
+  };
+  for (const auto& e : table) {
+    EXPECT_TRUE(same_bits(run.UPLASMA(e.point), e.UPLASMA)) << e.point;
+    EXPECT_TRUE(same_bits(run.CURRENT(e.point), e.CURRENT)) << e.point;
+    EXPECT_TRUE(same_bits(run.CURRENTDEN(e.point), e.CURRENTDEN)) << e.point;
+  }
+}
+
 }  // namespace
 }  // namespace mardovex::testing
