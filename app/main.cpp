@@ -1,12 +1,10 @@
-// NOT BUILT YET: the window thread and the front ends land with the
-// window's own work; until then the program runs without a front end.
-#include <chrono>
-
+// The process: opens the window (desktop or terminal), runs the main
+// program on its own thread and ends with the program's exit code.
 #include "calculation/stages.h"
+#include "platform/clock.h"
+#include "platform/front_ends.h"
 
 int main() {
-  mardovex::Window window;
-  return mardovex::run_main_program(window, [] {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  });
+  return mardovex::run_in_window(
+      [](mardovex::Window& window) { return mardovex::run_main_program(window, mardovex::clock_seed); });
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The two ways the window meets the user, and the start of a windowed
+// program: the desktop window (SDL2) when a display is there, the terminal
+// otherwise.
+//
+// Environment:
+//   MARDOVEX_WINDOW=window|terminal  forces the desktop window or the terminal
+//   MARDOVEX_SNAPSHOT=FILE.png       saves the window's picture when the
+//                                    program has returned (or failed)
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/window.h"
+
+namespace mardovex {
+
+// Console records printed as lines on an output stream, typed lines read
+// from an input stream; the end of the input ends every read.
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  TerminalFrontEnd(std::istream& in, std::ostream& out,
+                   std::function<void(int)> sleeper = nullptr);  // nullptr: real pauses
+  void record_written(std::string_view record) override;
+  std::optional<std::string> read_line() override;
+  void sleep_ms(int ms) override;
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+  std::function<void(int)> sleeper_;
+};
+
+enum class FrontEndKind { Desktop, Terminal };
+
+// Which front end to open: `forced` is MARDOVEX_WINDOW's value (nullptr when
+// unset). nullopt with `error` filled when the value is not understood.
+std::optional<FrontEndKind> choose_front_end(const char* forced, bool display_available,
+                                             std::string& error);
+// A display to open a window on: DISPLAY or WAYLAND_DISPLAY set.
+bool display_available();
+
+// Opens the window on the chosen front end, runs `program` on the program
+// thread, saves the snapshot, shows the end of the run, and returns the
+// process's exit code: the program's own, or 1 when the front end cannot be
+// opened as asked. A desktop window closed while the program still works
+// ends the process at once with exit code 1.
+int run_in_window(const std::function<int(Window&)>& program);
+
+// ---- the desktop window (desktop_front_end.cpp) -----------------------------
+
+// Runs `program` in a desktop window: the event loop on the calling thread,
+// the program on a second one. nullopt (with `error` filled) when no
+// window could be opened; the program has then not run.
+std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>& program,
+                               const std::string& snapshot, std::string& error);
+
+// The end of a run, both front ends: the snapshot, when one is asked for.
+void save_snapshot(const Window& window, const std::string& path);
+
+// The status line's and the end-of-run box's texts.
+std::string input_pending_status(std::string_view title);
+std::string end_of_run_question(int exit_code);  // two lines, '\n' between
+
+}  // namespace mardovex

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The desktop window for real: the window driver runs on a private X server
+# (Xvfb); xdotool types into it; screenshots show the echo, the status line
+# and the end-of-run box; the box is answered from the keyboard and the exit
+# code checked. Three runs: Yes at the end; No at the end, then the window is
+# closed; the window closed while the program still waits for input.
+set -uo pipefail
+
+build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
+driver="$build/window_driver"
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps installs it)"; exit 1; }
+done
+[ -x "$driver" ] || { echo "FAIL: $driver not built"; exit 1; }
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-desktop-XXXXXX")"
+xvfb_pid=""
+driver_pid=""
+cleanup() {
+  [ -n "$driver_pid" ] && kill -9 "$driver_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# ---- a private X server on a free display ----------------------------------
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  sleep 0.1
+done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$tmp/display")"
+unset WAYLAND_DISPLAY
+echo "X server on $DISPLAY"
+
+# ---- helpers -------------------------------------------------------------------
+# poll CONDITION-COMMAND... : true as soon as the condition holds, false
+# after 20 seconds
+poll() {
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
+# count_colour X Y W H '#RRGGBB': pixels of exactly that colour in the
+# rectangle (window coordinates) of the last screenshot
+count_colour() {
+  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
+    grep -c -i " $5" || true
+}
+# count_other X Y W H '#RRGGBB': pixels of any other colour there
+count_other() {
+  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
+    grep -v '^#' | grep -v -c -i " $5" || true
+}
+find_window() {
+  wid="$(xdotool search --name '^mardovex$' 2>/dev/null | head -1)"
+  [ -n "$wid" ]
+}
+alive() { kill -0 "$driver_pid" 2>/dev/null; }
+# wait_exit: the driver's exit code in $rc (or fails after 20 s)
+wait_exit() {
+  poll bash -c "! kill -0 $driver_pid 2>/dev/null" || return 1
+  wait "$driver_pid"
+  rc=$?
+  driver_pid=""
+  return 0
+}
+start_driver() {  # name
+  rm -f "$tmp/snap.png" "$tmp/out.txt"
+  MARDOVEX_WINDOW=window MARDOVEX_SNAPSHOT="$tmp/snap.png" MARDOVEX_DRIVER_OUT="$tmp/out.txt" \
+    "$driver" >"$tmp/$1.stdout" 2>"$tmp/$1.stderr" &
+  driver_pid=$!
+  if ! poll find_window; then
+    cat "$tmp/$1.stderr"
+    echo "FAIL: $1: no window appeared"
+    exit 1
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  WX=$X WY=$Y
+  # no window manager: the keyboard follows the pointer
+  xdotool mousemove --window "$wid" 300 300
+}
+# status_ink: text pixels in the status line (under the 768-pixel picture)
+status_ink() { shot; count_other 0 770 1024 22 '#E0E0E0'; }
+pending_shown() { [ "$(status_ink)" -gt 100 ]; }
+box_shown() { shot; [ "$(count_colour 312 332 400 10 '#F0F0F0')" -gt 1000 ]; }
+box_gone() { shot; [ "$(count_colour 312 332 400 10 '#F0F0F0')" -eq 0 ]; }
+# echo_ink: lit pixels on the row under the prompt (the typed line's row)
+echo_ink() { shot; count_other 0 19 300 19 '#000000'; }
+type_answer() {  # text [one more character, erased with Backspace]
+  poll pending_shown || { fail "status line never showed a pending input"; return 1; }
+  pending_ink="$(status_ink)"
+  local before
+  before="$(echo_ink)"
+  xdotool type --delay 40 "$1$2"
+  [ -n "$2" ] && xdotool key BackSpace
+  # the echo: the characters show on the row under the prompt before Enter
+  echo_grew() { [ "$(echo_ink)" -gt $((before + 30)) ]; }
+  poll echo_grew && pass "typed characters echoed" || fail "typed characters were not echoed"
+  xdotool key Return
+}
+
+answer="17.5e3 ok"
+
+# ---- run 1: answer, then Yes ----------------------------------------------------
+start_driver yes
+type_answer "$answer" ""
+poll test -s "$tmp/out.txt" || fail "the driver never received the line"
+[ "$(cat "$tmp/out.txt" 2>/dev/null)" = "$answer" ] && pass "typed line arrived" ||
+  fail "driver read '$(cat "$tmp/out.txt" 2>/dev/null)', expected '$answer'"
+if poll box_shown; then
+  pass "end-of-run box shown"
+  finished_ink="$(count_other 0 770 1024 22 '#E0E0E0')"
+  [ "$finished_ink" -gt 0 ] && [ "$finished_ink" -lt "$pending_ink" ] &&
+    pass "status line changed to the shorter Finished ($pending_ink -> $finished_ink)" ||
+    fail "status line ink $pending_ink while reading, $finished_ink at the end"
+  # No is preselected: the focus frame is around the right-hand button
+  no_focus="$(count_colour 524 416 88 30 '#0078D7')"
+  yes_focus="$(count_colour 412 416 88 30 '#0078D7')"
+  [ "$no_focus" -gt 100 ] && [ "$yes_focus" -eq 0 ] && pass "No preselected" ||
+    fail "focus pixels: No $no_focus, Yes $yes_focus"
+  # the picture in the window is the window model's: compare the text rows
+  # and the coloured lines with the snapshot the program saved
+  convert "$tmp/screen.png" -crop "1024x300+$WX+$WY" +repage "$tmp/screen_top.png"
+  convert "$tmp/snap.png" -crop 1024x300+0+0 +repage "$tmp/snap_top.png"
+  diff_pixels="$(compare -metric AE "$tmp/screen_top.png" "$tmp/snap_top.png" null: 2>&1)"
+  [ "$diff_pixels" = "0" ] && pass "window shows the snapshot's pixels" ||
+    fail "window and snapshot differ in $diff_pixels pixels"
+  [ "$(count_colour 0 0 1024 768 '#0000FF')" -gt 1000 ] && pass "blue frame on screen" || fail "blue frame missing"
+  [ "$(count_colour 0 0 1024 768 '#FF0000')" -gt 100 ] && pass "red line on screen" || fail "red line missing"
+  cp "$tmp/screen.png" "${MARDOVEX_E2E_KEEP:-/dev/null}" 2>/dev/null || true
+else
+  fail "no end-of-run box"
+fi
+xdotool key Left Return
+if wait_exit; then
+  [ "$rc" -eq 3 ] && pass "Yes: exit code 3" || fail "Yes: exit code $rc, expected 3"
+else
+  fail "Yes did not end the process"
+fi
+[ -s "$tmp/snap.png" ] && pass "snapshot written" || fail "no snapshot"
+
+# ---- run 2: answer, No (Enter on the preselected button), then close ------------
+start_driver no
+type_answer "x y z" "q"
+poll test -s "$tmp/out.txt" || fail "the driver never received the second line"
+[ "$(cat "$tmp/out.txt" 2>/dev/null)" = "x y z" ] && pass "Backspace erased the last character" ||
+  fail "driver read '$(cat "$tmp/out.txt" 2>/dev/null)', expected 'x y z'"
+if poll box_shown; then
+  xdotool key Return
+  poll box_gone && pass "No closed the box" || fail "box still shown after No"
+  sleep 0.5
+  alive && pass "window kept after No" || fail "process ended after No"
+  kill -TERM "$driver_pid" 2>/dev/null  # what closing the window delivers: a quit request
+  if wait_exit; then
+    [ "$rc" -eq 3 ] && pass "closed after No: exit code 3" || fail "closed after No: exit code $rc"
+  else
+    fail "closing after No did not end the process"
+  fi
+else
+  fail "no end-of-run box in the second run"
+fi
+
+# ---- run 3: closed while the program waits for input ----------------------------
+start_driver close
+poll pending_shown || fail "third run never waited for input"
+kill -TERM "$driver_pid" 2>/dev/null
+if wait_exit; then
+  [ "$rc" -eq 1 ] && pass "closed while working: exit code 1" || fail "closed while working: exit code $rc"
+else
+  fail "closing while working did not end the process"
+fi
+[ ! -e "$tmp/snap.png" ] && pass "no snapshot of an unfinished run" || fail "snapshot written for an unfinished run"
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- driver stderr"
+  cat "$tmp"/*.stderr
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
