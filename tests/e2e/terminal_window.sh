@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The window driver on the terminal front end: records on standard output,
+# lines from standard input, the end of the input ends the read at once, and
+# the snapshot is written all the same. Without a display the terminal is
+# chosen by itself; a desktop window asked for without a display is refused.
+set -uo pipefail
+
+build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
+driver="$build/window_driver"
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-terminal-XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+check() {  # description, then a command that must succeed
+  local what="$1"
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+run() {  # input, then environment assignments; sets rc, out, err
+  local input="$1"
+  shift
+  printf '%s' "$input" | timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u MARDOVEX_WINDOW "$@" \
+    MARDOVEX_DRIVER_OUT="$tmp/read.txt" "$driver" >"$tmp/out" 2>"$tmp/err"
+  rc=$?
+}
+
+run $'abc 1.5\n' MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT="$tmp/snap.png"
+check "exit code 3 after a line (got $rc)" test "$rc" -eq 3
+check "records on standard output" test "$(cat "$tmp/out")" = $' Type an answer and press Enter\n You typed: abc 1.5'
+check "snapshot is a 1024x768 PNG" test "$(identify -format '%m %wx%h' "$tmp/snap.png" 2>/dev/null)" = "PNG 1024x768"
+
+run '' MARDOVEX_WINDOW=terminal
+check "end of input ends the read (exit code 4, got $rc)" test "$rc" -eq 4
+check "end of input reported to the program" test "$(cat "$tmp/read.txt")" = "<end of input>"
+
+run $'x\r\n'
+check "no display: the terminal by itself (got $rc)" test "$rc" -eq 3
+check "CR LF typed line read without its CR" test "$(cat "$tmp/read.txt")" = "x"
+
+run $'x\n' MARDOVEX_WINDOW=window
+check "window asked for without a display: exit code 1 (got $rc)" test "$rc" -eq 1
+check "and a clear message" grep -q "cannot open the window" "$tmp/err"
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all checks passed"
