@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# A whole calculation in the desktop window: the program runs on a private X
+# server (Xvfb) in a copy of examples/default whose radial current is
+# multiplied into view; the menu choice is typed with xdotool, and a
+# screenshot of the final plot must show the blue, red, green and magenta
+# curves inside the frame. Then the closing Enter and Yes end the process.
+set -uo pipefail
+
+build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
+source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
+bin="$build/mardovex"
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps installs it)"; exit 1; }
+done
+[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-plot-XXXXXX")"
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# ---- a private X server on a free display ----------------------------------
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  sleep 0.1
+done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$tmp/display")"
+unset WAYLAND_DISPLAY
+
+# ---- the case: examples/default, radial current times 1e19 -----------------------
+case_dir="$tmp/case"
+cp -r "$source_dir/examples/default" "$case_dir"
+settings="$case_dir/Settings and parameters/Program settings.txt"
+sed -i '7s/.*/ 1.0000E+19 - multiplication factor for radial current\r/' "$settings"
+grep -q '^ 1.0000E+19 - multiplication factor for radial current' "$settings" ||
+  { echo "FAIL: could not set the multiplier in $settings"; exit 1; }
+
+# ---- helpers -------------------------------------------------------------------
+poll() {  # CONDITION-COMMAND...: up to 60 s
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
+# count_colour X Y W H '#RRGGBB': pixels of exactly that colour in the
+# rectangle (window coordinates) of the last screenshot
+count_colour() {
+  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
+    grep -c -i " $5" || true
+}
+find_window() {
+  wid="$(xdotool search --pid "$program_pid" --name '.' 2>/dev/null | head -1)"
+  [ -n "$wid" ]
+}
+# The plot area below the legend lines and the closing lines: rows 150 to
+# 767 of the 1024 x 768 picture.
+frame_colour() { count_colour 0 150 1024 618 "$1"; }
+final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
+
+# ---- the run -------------------------------------------------------------------
+(cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
+program_pid=$!
+if ! poll find_window; then
+  cat "$tmp/stderr"
+  echo "FAIL: no window appeared"
+  exit 1
+fi
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+WX=$X WY=$Y
+xdotool mousemove --window "$wid" 300 300  # no window manager: the keyboard follows the pointer
+
+# menu choice 1: the calculation
+xdotool type --delay 40 "1"
+xdotool key Return
+
+if poll final_plot_shown; then
+  pass "final plot shown"
+  for colour in "blue #0000FF" "red #FF0000" "green #32CD32" "magenta #FF00FF"; do
+    n="$(frame_colour "${colour#* }")"
+    [ "$n" -gt 100 ] && pass "${colour% *} curve inside the frame ($n pixels)" ||
+      fail "${colour% *} curve: $n pixels inside the frame"
+  done
+  # the frame itself: light-grey grid lines
+  [ "$(frame_colour '#C0C0C0')" -gt 1000 ] && pass "grey grid lines" || fail "no grey grid lines"
+  cp "$tmp/screen.png" "${MARDOVEX_E2E_KEEP:-/dev/null}" 2>/dev/null || true
+else
+  fail "no final plot within 60 s"
+fi
+
+# the closing Enter, then Yes in the end-of-run box (keys typed before the
+# box opens wait unused, so Yes is given until the process has ended)
+xdotool key Return
+answer_yes() {
+  kill -0 "$program_pid" 2>/dev/null || return 0
+  xdotool key y
+  return 1
+}
+if poll answer_yes; then
+  wait "$program_pid"
+  rc=$?
+  program_pid=""
+  [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
+else
+  fail "the process did not end after Yes"
+fi
+for name in "Plasma potential.txt" "Radial current.txt" "Electrodes current density.txt"; do
+  [ -s "$case_dir/Output files/$name" ] || fail "no \"$name\""
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- stderr"
+  cat "$tmp/stderr"
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
