@@ -141,7 +141,6 @@ if poll box_shown; then
     fail "window and snapshot differ in $diff_pixels pixels"
   [ "$(count_colour 0 0 1024 768 '#0000FF')" -gt 1000 ] && pass "blue frame on screen" || fail "blue frame missing"
   [ "$(count_colour 0 0 1024 768 '#FF0000')" -gt 100 ] && pass "red line on screen" || fail "red line missing"
-  cp "$tmp/screen.png" "${MARDOVEX_E2E_KEEP:-/dev/null}" 2>/dev/null || true
 else
   fail "no end-of-run box"
 fi
