@@ -26,25 +26,24 @@ std::string shown(double value) {
 }
 
 // Values from which no calculation can come: a grid without an interval, an
-// accuracy that can never be met, a chamber without a radius. Each one is
-// named on the console with its value; true when none was found.
-bool settings_can_calculate(Run& run) {
+// accuracy that can never be met, a chamber without a radius. The step form
+// needs the grid alone: with a radius not above 0 no rise coordinate could
+// ever be accepted. Each problem is named on the console with its value,
+// followed by the pause of a save; true when none was found.
+bool settings_can_serve(Run& run, std::string_view purpose, bool with_accuracies) {
+  const std::string cannot = " cannot give " + std::string(purpose) + ": it must be ";
   std::vector<std::string> problems;
   if (run.N < 1) {
-    problems.push_back("N = " + std::to_string(run.N) +
-                       " cannot give a calculation: it must be at least 1");
+    problems.push_back("N = " + std::to_string(run.N) + cannot + "at least 1");
   }
-  if (!(run.EDGEACCURACY > 0.0)) {
-    problems.push_back("EDGEACCURACY = " + shown(run.EDGEACCURACY) +
-                       " cannot give a calculation: it must be above 0");
+  if (with_accuracies && !(run.EDGEACCURACY > 0.0)) {
+    problems.push_back("EDGEACCURACY = " + shown(run.EDGEACCURACY) + cannot + "above 0");
   }
-  if (!(run.NEWTONACCURACY > 0.0)) {
-    problems.push_back("NEWTONACCURACY = " + shown(run.NEWTONACCURACY) +
-                       " cannot give a calculation: it must be above 0");
+  if (with_accuracies && !(run.NEWTONACCURACY > 0.0)) {
+    problems.push_back("NEWTONACCURACY = " + shown(run.NEWTONACCURACY) + cannot + "above 0");
   }
   if (!(run.RADIUS > 0.0)) {
-    problems.push_back("RADIUS = " + shown(run.RADIUS) +
-                       " cannot give a calculation: it must be above 0");
+    problems.push_back("RADIUS = " + shown(run.RADIUS) + cannot + "above 0");
   }
   if (problems.empty()) return true;
   for (const std::string& p : problems) console_write_free(run.window, {std::string_view(p)});
@@ -68,10 +67,10 @@ void menu_loop(Run& run) {
     // Choices 1 and 4 work with the values as the settings files hold them.
     reread_settings(run);
     if (mode == 4) {
-      step_form(run);
+      if (settings_can_serve(run, "a step form", /*with_accuracies=*/false)) step_form(run);
       continue;
     }
-    if (!settings_can_calculate(run)) continue;
+    if (!settings_can_serve(run, "a calculation", /*with_accuracies=*/true)) continue;
     if (load_profiles(run)) return;
   }
 }

@@ -215,6 +215,78 @@ TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
   }
 }
 
+// Choice 4 needs a grid: with a radius not above 0 no rise coordinate could
+// ever be accepted, and without an interval there is no grid to write on.
+// The accuracies play no part in the step form.
+TEST(MainProgram, StepFormRefusesSettingsWithoutAGrid) {
+  struct Case {
+    const char* name;
+    std::size_t physical_record;  // 0: none changed
+    std::string physical_value;
+    std::size_t settings_record;  // 0: none changed
+    std::string settings_value;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"negative radius", 6, "-0.25", 0, "",
+       {" RADIUS = -2.5000E-01 cannot give a step form: it must be above 0"}},
+      {"radius not a number", 6, "NaN", 0, "",
+       {" RADIUS = NaN cannot give a step form: it must be above 0"}},
+      {"no radius", 6, "0", 0, "",
+       {" RADIUS = 0.0000E+00 cannot give a step form: it must be above 0"}},
+      {"no interval", 0, "", 1, "0", {" N = 0 cannot give a step form: it must be at least 1"}},
+      {"negative length and radius", 6, "-1", 1, "-5",
+       {" N = -5 cannot give a step form: it must be at least 1",
+        " RADIUS = -1.0000E+00 cannot give a step form: it must be above 0"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CaseFolder c;
+    write_small_case(c, 10);
+    std::vector<std::string> physical = kDefaultPhysicalRecords;
+    std::vector<std::string> settings = kDefaultSettingsRecords;
+    settings[0] = format_I(10, 11) + " - length of input/output data arrays";
+    if (k.physical_record) physical[k.physical_record - 1] = k.physical_value;
+    if (k.settings_record) settings[k.settings_record - 1] = k.settings_value;
+    c.write(kPhysicalPath, CaseFolder::crlf(physical));
+    c.write(kSettingsPath, CaseFolder::crlf(settings));
+    const std::string voltage = c.read(std::string(kInputFolder) + "/Electrodes voltage.txt");
+
+    Session s({"4", "100", "0.1"});
+    run_until_input_ends(s);
+    const std::string menu_end = " 4 - Choose step form of electrodes voltage;\n4\n";
+    const std::string t = s.transcript();
+    const std::size_t at = t.find(menu_end);
+    ASSERT_NE(at, std::string::npos);
+    const std::string after = t.substr(at + menu_end.size());
+    const std::string expected = transcript_of(concat({k.messages, {""}})) +
+                                 " Your current physical parameters are:\n";
+    EXPECT_EQ(after.substr(0, expected.size()), expected);
+    EXPECT_EQ(t.find("Your 'Electrodes voltage' file will be changed"), std::string::npos);
+    EXPECT_EQ(s.front_end.sleeps(), std::vector<int>{2000});
+    EXPECT_EQ(c.read(std::string(kInputFolder) + "/Electrodes voltage.txt"), voltage);
+  }
+}
+
+TEST(MainProgram, StepFormDoesNotAskForUsableAccuracies) {
+  CaseFolder c;
+  write_small_case(c, 4);
+  std::vector<std::string> settings = kDefaultSettingsRecords;
+  settings[0] = format_I(4, 11) + " - length of input/output data arrays";
+  settings[1] = " 0.0000E+00 - accuracy of calculation on the side surface of chamber [V]";
+  settings[2] = "-1.0000E-02 - accuracy of calculation in each point [V]";
+  c.write(kSettingsPath, CaseFolder::crlf(settings));
+  Session s({"4", "100", "0.125"});
+  run_until_input_ends(s);
+  EXPECT_TRUE(s.front_end.sleeps().empty());
+  EXPECT_EQ(c.read(std::string(kInputFolder) + "/Electrodes voltage.txt"),
+            CaseFolder::crlf({"  0.000000000000000E+000  -100.000000000000     ",
+                              "  6.250000000000000E-002  -100.000000000000     ",
+                              "  0.125000000000000                0",
+                              "  0.187500000000000                0",
+                              "  0.250000000000000                0"}));
+}
+
 // ---- the calculation path --------------------------------------------------------
 
 TEST(MainProgram, StepFormThenCalculationUsesTheFilesAsStored) {
