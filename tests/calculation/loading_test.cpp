@@ -235,5 +235,24 @@ TEST(LoadProfiles, TextInAProfileIsTheSyntaxFailure) {
   }
 }
 
+// A line after the last record counts as one more record: its read meets
+// the end of the file, and that ends the run with the end-of-file failure
+// rather than a count refusal, in a plasma profile and in the electrode file.
+TEST(LoadProfiles, EmptyLineAfterTheLastRecordIsTheEndOfFileFailure) {
+  for (const std::string& file : {kDensity, kGas, kVoltage}) {
+    for (const std::string& tail : {std::string("\r\n"), std::string("   \r\n")}) {
+      LoadCase c;
+      c.folder.write(file, c.folder.read(file) + tail);
+      try {
+        load_profiles(c.run);
+        ADD_FAILURE() << file << ": no failure";
+      } catch (const Failure& f) {
+        EXPECT_EQ(f.number(), kEndOfFile) << file;
+      }
+      EXPECT_TRUE(c.session.transcript().empty()) << file;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mardovex::testing

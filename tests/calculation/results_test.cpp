@@ -172,6 +172,19 @@ TEST(ResultFiles, ConvergedBeforeAnyMarchWritesNaNForEveryUnwrittenPoint) {
   EXPECT_EQ(records_of(result_file(w.folder, kResultNames[0]))[15], " 2.5000E-01   1.0000E+10");
 }
 
+TEST(ResultFiles, AreWrittenAnewOverLongerFilesOfAnEarlierRun) {
+  Written w;
+  write_result_files(w.run);
+  std::vector<std::string> fresh;
+  for (const char* name : kResultNames) fresh.push_back(result_file(w.folder, name));
+  const std::string earlier(fresh[0].size() * 3, 'x');
+  for (const char* name : kResultNames) w.folder.write(std::string(kOutputFolder) + "/" + name, earlier);
+  write_result_files(w.run);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(result_file(w.folder, kResultNames[i]), fresh[i]) << kResultNames[i];
+  }
+}
+
 // ---- whole calculations on stored case folders --------------------------------
 
 struct StoredCase {

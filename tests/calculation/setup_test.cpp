@@ -64,6 +64,50 @@ TEST(CoefficientSetup, ReproducesTheWorkedValuesToSixDigits) {
   for (const auto& e : table) EXPECT_EQ(six_digits(e.value), e.digits) << e.name;
 }
 
+// Every coefficient to the last bit, the expected values worked out apart
+// from the program in the formulas' own grouping: a regrouped product, a
+// hoisted factor that changes a rounding, or the Bohr radius squared in
+// double instead of single precision shows here (the six-digit values above
+// cannot see them).
+TEST(CoefficientSetup, CoefficientsKeepTheirGroupingToTheLastBit) {
+  SetupCase c(2);
+  const double te[] = {5.0, 0.7, 13.3};
+  const double gas[] = {9.63756e18, 1.3e17, 7.7e20};
+  for (std::int64_t i = 1; i <= 3; ++i) {
+    c.run.ELECTRONTEMP(i) = te[i - 1];
+    c.run.NEUTRALCONC(i) = gas[i - 1];
+  }
+  coefficient_setup(c.run);
+  const mardovex::Run& run = c.run;
+  struct Point {
+    double CONST1, CONST2, CONST3, CONST5, CO1, CO2, CO4;
+  };
+  const Point expected[] = {
+      {0x1.465c8064072cfp+44, 0x1.18be7731bf6c5p-43, 0x1.4c6020bbab790p-51, 0x1.2085e291bd956p+34,
+       0x1.65e7fd091d82ap+1, 0x1.a7ba82ecaf095p-7, 0x1.69ec593d2a6f4p+28},
+      {0x1.19be81a13e7ccp+38, 0x1.a42ddd0824920p-45, 0x1.f1743fb53a40dp-53, 0x1.8323d1f7a7ae5p+46,
+       0x1.ce6f066bbff86p-7, 0x1.11bd650d0e8abp-14, 0x1.e5a0d982065bcp+40},
+      {0x1.976b85d6703ecp+50, 0x1.c9e12e9d70383p-43, 0x1.0f0b44b79c915p-50, 0x1.72461e8d885ecp+21,
+       0x1.6c5aa8ce28b76p+8, 0x1.af5cc1a9879fbp+0, 0x1.d078b9c8110dbp+15},
+  };
+  for (std::int64_t i = 1; i <= 3; ++i) {
+    const Point& e = expected[i - 1];
+    EXPECT_TRUE(same_bits(run.CONST1(i), e.CONST1)) << "CONST1 " << i;
+    EXPECT_TRUE(same_bits(run.CONST2(i), e.CONST2)) << "CONST2 " << i;
+    EXPECT_TRUE(same_bits(run.CONST3(i), e.CONST3)) << "CONST3 " << i;
+    EXPECT_TRUE(same_bits(run.CONST5(i), e.CONST5)) << "CONST5 " << i;
+    EXPECT_TRUE(same_bits(run.CO1(i), e.CO1)) << "CO1 " << i;
+    EXPECT_TRUE(same_bits(run.CO2(i), e.CO2)) << "CO2 " << i;
+    EXPECT_TRUE(same_bits(run.CO4(i), e.CO4)) << "CO4 " << i;
+    // With the Bohr radius squared in double precision this would be
+    // 0x1.a7dbb4cd4a56bp+8.
+    EXPECT_TRUE(same_bits(run.CO5(i), 0x1.a7dbb5a7eb2acp+8)) << "CO5 " << i;
+  }
+  EXPECT_TRUE(same_bits(run.VTHERMAL, 0x1.5eb642e72778fp+8));
+  // ELECTRONTEMP 13.3 at the side surface.
+  EXPECT_TRUE(same_bits(run.UEDGE, 0x1.1e05a899fd32cp+6));
+}
+
 TEST(CoefficientSetup, FieldIsConvertedOnceAndTheGaussValueKept) {
   SetupCase c;
   coefficient_setup(c.run);
