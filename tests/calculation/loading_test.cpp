@@ -254,5 +254,36 @@ TEST(LoadProfiles, EmptyLineAfterTheLastRecordIsTheEndOfFileFailure) {
   }
 }
 
+// The scan takes the temperature first, the loading step the density first:
+// with every plasma profile unreadable, the failure names the file each
+// reads first, and the scan never opens (so never creates) the others.
+TEST(ProfileFiles, ScanAndLoadingReadTheirFilesInTheirOwnOrder) {
+  {
+    CaseFolder folder;
+    Session session{{}};
+    try {
+      constant_mode_scan(session.run);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), kEndOfFile);
+      EXPECT_NE(f.message().find("Electron temperature.txt"), std::string::npos) << f.message();
+    }
+    EXPECT_TRUE(folder.exists(kTemperature));
+    EXPECT_FALSE(folder.exists(kDensity));
+    EXPECT_FALSE(folder.exists(kGas));
+  }
+  {
+    LoadCase c;
+    for (const std::string& file : {kTemperature, kDensity, kGas}) c.folder.write(file, "0.0 bad\r\n");
+    try {
+      load_profiles(c.run);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), kSyntaxError);
+      EXPECT_NE(f.message().find("Electron density.txt"), std::string::npos) << f.message();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mardovex::testing
