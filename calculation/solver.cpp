@@ -113,12 +113,18 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
 
       // A trial of exactly 0.0 that repeats gives the quotient 0/0, which is
       // no number and never stalls. When it was just marched from this same
-      // start point and the bracket cannot move (zero width, or a stage
-      // that ends after its march) every later pass would repeat it: that
-      // counts as a stall too.
-      const bool stuck_at_zero = run.UTRIAL == 0.0 && run.UPREV == 0.0 && last_start == s &&
-                                 (run.ULOW == run.UHIGH || run.STAGEDONE == 1);
-      if (std::fabs(run.UTRIAL - run.UPREV) / std::fabs(run.UPREV) < 2e-13 || stuck_at_zero) {
+      // start point and the bracket cannot move away from 0.0 (both ends
+      // zero or so small that their halves round to zero, or a stage that
+      // ends after its march) every later pass would repeat it: that counts
+      // as a stall too. So does a repeated infinite trial (infinity over
+      // infinity): the march can only set an end to that same infinity.
+      const bool repeated = last_start == s && run.UTRIAL == run.UPREV;
+      const bool stuck_at_zero =
+          repeated && run.UTRIAL == 0.0 &&
+          ((run.ULOW * 0.5 == 0.0 && run.UHIGH * 0.5 == 0.0) || run.STAGEDONE == 1);
+      const bool stuck_at_infinity = repeated && std::isinf(run.UTRIAL);
+      if (std::fabs(run.UTRIAL - run.UPREV) / std::fabs(run.UPREV) < 2e-13 || stuck_at_zero ||
+          stuck_at_infinity) {
         run.UTRIAL = run.UBEST;
         run.STAGEDONE = 1;
         run.STAGE = run.STAGE + 1.0f;

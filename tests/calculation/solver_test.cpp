@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,70 @@ TEST(OuterIteration, ZeroWidthBracketStallsAtItsSecondPass) {
     EXPECT_EQ(passes[1].STAGE, 1.0f) << k.name;
     EXPECT_EQ(passes[1].UTRIAL, k.bracket) << k.name;
   }
+}
+
+// Trials whose stall quotient is no number (0/0, infinity over infinity)
+// and that the bracket can never move away from: each stage must still end,
+// and the calculation with it. The march here carries the trial unchanged to
+// the side surface, and no edge error meets the accuracy.
+TEST(OuterIteration, TrialStuckWhereTheStallQuotientIsNoNumberEndsItsStage) {
+  struct Case {
+    const char* name;
+    double target, low, high;
+  };
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      // Bisection down onto 0.0 until the bracket is [0, smallest subnormal],
+      // whose middle rounds to 0.0 again and again.
+      {"zero from above", 0.0, -1.0, 1.0},
+      {"zero from below", -0x1p-1074, -1.0, 1.0},
+      // An infinite end keeps the trial infinite.
+      {"lower end minus infinity", 0.0, -kInf, 1.0},
+      {"upper end infinity", 0.0, -1.0, kInf},
+  };
+  for (const Case& k : cases) {
+    Identity c;
+    c.ready(k.target, k.low, k.high, -1.0);
+    SolverOptions options;
+    std::int64_t marches = 0;
+    options.after_march = [&marches](const mardovex::Run&, std::int64_t, bool) {
+      if (++marches > 5000) throw std::runtime_error("the stage never ends");
+    };
+    Outcome outcome = Outcome::Converged;
+    EXPECT_NO_THROW(outcome = outer_iteration(c.run, options)) << k.name;
+    EXPECT_EQ(outcome, Outcome::NotConverged) << k.name;
+    EXPECT_EQ(c.run.STAGE, 11.0f) << k.name;
+  }
+}
+
+// An electrode voltage of minus infinity (the text layer reads the word back)
+// makes the lower end of the first bracket minus infinity: the first trial
+// breaks down, the second repeats it and ends stage 0, and the calculation
+// goes on from the best trial instead of repeating minus infinity for ever.
+TEST(OuterIteration, ElectrodeVoltageOfMinusInfinityDoesNotHoldStageZero) {
+  Session session{{}};
+  mardovex::Run& run = session.run;
+  set_constants(run);
+  set_default_values(run);
+  run.N = 20;
+  load_in_memory(run);
+  run.UELECTRODES(5) = -std::numeric_limits<double>::infinity();
+  coefficient_setup(run);
+  ASSERT_EQ(run.ULOW, -std::numeric_limits<double>::infinity());
+  std::vector<Pass> passes;
+  SolverOptions options = recording(passes);
+  const auto record = options.after_march;
+  options.after_march = [&record, &passes](const mardovex::Run& r, std::int64_t s, bool complete) {
+    record(r, s, complete);
+    if (passes.size() > 5000) throw std::runtime_error("the stage never ends");
+  };
+  EXPECT_NO_THROW(outer_iteration(run, options));
+  ASSERT_GE(passes.size(), 2u);
+  EXPECT_EQ(passes[0].UTRIAL, -std::numeric_limits<double>::infinity());
+  EXPECT_FALSE(passes[0].complete);
+  EXPECT_EQ(passes[1].STAGEDONE, 1);
+  EXPECT_EQ(passes[1].STAGE, 1.0f);
+  EXPECT_EQ(passes[1].ITERCOUNT, 2);
 }
 
 TEST(OuterIteration, EdgePotentialEqualToTheTargetMovesTheLowerEnd) {
