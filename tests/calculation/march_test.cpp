@@ -62,6 +62,83 @@ TEST(OutwardMarch, FromTheSideSurfaceOnlyPlacesTheTrialAndItsCurrents) {
   EXPECT_EQ(c.run.window.text_rgb(), 0xFFFFFF);
 }
 
+// Every coefficient differs from point to point, so each formula of the
+// point equation must take its values at the right point: CO4 of the new
+// point over CO5 of the present one squared, CO5 of the present point in the
+// residual and of the new point in the slope, CO1, CO2, CO3 of the new point
+// in the Boltzmann factor. The tolerance lets the start residual pass, so
+// each point takes exactly one update, worked out here term by term.
+TEST(OutwardMarch, OneUpdatePerPointTakesEachCoefficientAtItsPoint) {
+  struct Point {
+    double R, n, UEL, CONST1, CO1, CO2, CO3, CO4, CO5;
+  };
+  const Point table[] = {
+      {0.0, 1.0, -1.0, 2.0, 1.5, 0.5, 2.0, 0.01, 1.0},
+      {0.25, 2.0, -2.0, 3.0, 1.25, 0.75, 3.0, 0.02, 2.0},
+      {0.5, 3.0, -3.0, 4.0, 1.75, 0.6, 5.0, 0.03, 4.0},
+  };
+  for (const bool floating : {false, true}) {
+    Synthetic c(2, 1e6);
+    mardovex::Run& run = c.run;
+    run.H = 0.25;
+    for (std::int64_t i = 1; i <= 3; ++i) {
+      const Point& p = table[i - 1];
+      run.R(i) = p.R;
+      run.ELECTRONCONC(i) = p.n;
+      run.UELECTRODES(i) = p.UEL;
+      run.CONST1(i) = p.CONST1;
+      run.CO1(i) = p.CO1;
+      run.CO2(i) = p.CO2;
+      run.CO3(i) = p.CO3;
+      run.CO4(i) = p.CO4;
+      run.CO5(i) = p.CO5;
+    }
+    if (floating) enable_floating(run, {{0.2, 0.3}});  // point 2 only
+    MarchContext context(run);
+    std::int64_t K = 0;
+    ASSERT_EQ(c.march_from(1, 0.5, context, K), MarchEnd::Complete) << floating;
+
+    const double H = 0.25;
+    double U[4] = {0.0, 0.5, 0.0, 0.0};
+    double UEL[4] = {0.0, -1.0, -2.0, -3.0};
+    double CD[4] = {};
+    double SUM = 0.0;
+    const auto on_electrode = [&](std::int64_t p) { return floating && p == 2; };
+    const auto rule = [&](std::int64_t p) {
+      const Point& t = table[p - 1];
+      if (on_electrode(p)) UEL[p] = U[p] + t.CO3 * std::log(t.CO2 / t.CO1);
+    };
+    for (std::int64_t k = 1; k <= 3; ++k) {
+      const Point& t = table[k - 1];
+      rule(k);
+      const double e = std::exp((UEL[k] - U[k]) / t.CO3);
+      CD[k] = (((t.CO1 * e) - t.CO2) * t.n) * t.R;
+      if (k >= 2) SUM = SUM + ((H * (CD[k - 1] + CD[k])) * 0.5);
+      EXPECT_TRUE(same_bits(run.CURRENTDEN(k), CD[k])) << floating << " point " << k;
+      EXPECT_TRUE(same_bits(run.CURRENT(k), SUM / t.CONST1)) << floating << " point " << k;
+      EXPECT_TRUE(same_bits(run.UELECTRODES(k), UEL[k])) << floating << " point " << k;
+      if (k == 3) break;
+      const double normalised = SUM / ((t.R * t.n) + 1e-15);
+      const Point& u = table[k];  // the new point
+      U[k + 1] = U[k];
+      rule(k + 1);
+      const double a = u.CO4 / (t.CO5 * t.CO5);
+      const double e1 = std::exp((UEL[k + 1] - U[k + 1]) / u.CO3);
+      const double x = (normalised + 1.0) + H * ((u.CO1 * e1) - u.CO2);
+      const double d = ((0.25 / (x * x)) + (a / x)) - a;
+      ASSERT_GE(d, 0.0);
+      const double residual = (U[k] - U[k + 1]) + (H * t.CO5) * (((0.5 / x) - 1.0) + std::sqrt(d));
+      ASSERT_LE(std::fabs(residual), 1e6);  // the next test ends the iteration
+      const double q = std::sqrt((((4.0 * a) * (1.0 - x)) * x) + 1.0);
+      const double slope =
+          ((((u.CO5 * (H * H)) / ((2.0 * u.CO3) * (x * x))) * e1) * (((((a + a) * x) + 1.0) / q) + 1.0)) -
+          1.0;
+      U[k + 1] = U[k + 1] - (residual / slope);
+      EXPECT_TRUE(same_bits(run.UPLASMA(k + 1), U[k + 1])) << floating << " point " << k + 1;
+    }
+  }
+}
+
 TEST(OutwardMarch, DiscriminantOfExactlyZeroIsNoBreakdown) {
   // a = -1 and x = 0.5 give ((0.25/0.25) + (-1/0.5)) - (-1) = 0.0 exactly.
   Synthetic c(1);
