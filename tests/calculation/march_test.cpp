@@ -352,8 +352,10 @@ TEST(FastPath, AgreesWithTheLiteralPathBitForBit) {
       default_case(*run, sc.N);
       if (sc.floating) {
         const double radius = run->RADIUS;
+        const double side = run->R(std::int64_t{sc.N} + 1);
+        // The last electrode covers the side surface alone.
         enable_floating(*run, {{0.2 * radius, 0.45 * radius}, {0.3 * radius, 0.35 * radius},
-                               {0.8 * radius, radius}});
+                               {0.8 * radius, radius}, {side, 2.0 * radius}});
       }
       if (sc.force_breakdown_fraction > 0.0) {
         const auto T = static_cast<std::int64_t>(sc.force_breakdown_fraction * sc.N);
