@@ -66,7 +66,7 @@ TEST(ConstantModeScan, FindsTheCommonValueOrMinusOne) {
 }
 
 TEST(ConstantModeScan, EmptyFileOrTrailingEmptyLineIsTheEndOfFileFailure) {
-  for (const std::string bytes : {std::string(), constant_file(2, 5.0) + "\r\n"}) {
+  for (const std::string& bytes : {std::string(), constant_file(2, 5.0) + "\r\n"}) {
     CaseFolder folder;
     Session session{{}};
     folder.write(kTemperature, bytes);
