@@ -77,37 +77,12 @@ bool reset_answer(Run& run, std::string_view question) {
 }
 
 void write_default_physical(Run& run) {
-  run.ATOMNUMBER = 40;
-  run.INTERACTSECTION = 2.5e-19;
-  run.POLARIZATION = 11.1;
-  run.MAGNETICFIELD = 1400.0;
-  run.LENGTH = 2.0;
-  run.RADIUS = 0.25;
-  run.NEUTRALTEMP = 298.0 * run.KBOLTZMANN / run.ECHARGE;
-  run.TECONST = 5.0;
-  run.NECONST = 1.0;
-  run.PCONST = 9.63756e18;
-  run.FACESNUMBER = 2;
-  run.ELENABLE = 0;
-  run.FLOATINGNUMBER = 0;
+  set_default_physical_parameters(run);
   write_physical_file(run);
 }
 
 void write_default_settings(Run& run) {
-  run.N = 10000;
-  run.EDGEACCURACY = 0.1;
-  run.NEWTONACCURACY = 0.01;
-  run.UENABLE = 1;
-  run.UEENABLE = 1;
-  run.IENABLE = 1;
-  run.IMULTI = 10.0f;
-  run.IDENENABLE = 1;
-  run.IDENMULTI = 10.0f;
-  run.ITERENABLE = 0;
-  run.INTERMODE = 1;
-  run.SCROLLING = 1;
-  run.UMIN = -200.0f;
-  run.UMAX = 0.0f;
+  set_default_program_settings(run);
   write_settings_file(run);
 }
 
@@ -170,6 +145,39 @@ void confirm_and_pause(Run& run, std::string_view confirmation) {
 }
 
 }  // namespace
+
+void set_default_physical_parameters(Run& run) {
+  run.ATOMNUMBER = 40;
+  run.INTERACTSECTION = 2.5e-19;
+  run.POLARIZATION = 11.1;
+  run.MAGNETICFIELD = 1400.0;
+  run.LENGTH = 2.0;
+  run.RADIUS = 0.25;
+  run.NEUTRALTEMP = 298.0 * run.KBOLTZMANN / run.ECHARGE;
+  run.TECONST = 5.0;
+  run.NECONST = 1.0;
+  run.PCONST = 9.63756e18;
+  run.FACESNUMBER = 2;
+  run.ELENABLE = 0;
+  run.FLOATINGNUMBER = 0;
+}
+
+void set_default_program_settings(Run& run) {
+  run.N = 10000;
+  run.EDGEACCURACY = 0.1;
+  run.NEWTONACCURACY = 0.01;
+  run.UENABLE = 1;
+  run.UEENABLE = 1;
+  run.IENABLE = 1;
+  run.IMULTI = 10.0f;
+  run.IDENENABLE = 1;
+  run.IDENMULTI = 10.0f;
+  run.ITERENABLE = 0;
+  run.INTERMODE = 1;
+  run.SCROLLING = 1;
+  run.UMIN = -200.0f;
+  run.UMAX = 0.0f;
+}
 
 bool startup_test(Run& run) {
   // No reply has been given yet: a lone "/" as the first reply must not

@@ -24,6 +24,10 @@ GridArray create_array(std::int64_t n);
 // ---- settings files (settings.cpp) -------------------------------------------
 bool startup_test(Run& run);  // false: a reset question was answered 0
 void startup_read(Run& run);
+// The values a reset file is written with; NEUTRALTEMP comes from
+// KBOLTZMANN and ECHARGE, so the physical constants must be set first.
+void set_default_physical_parameters(Run& run);
+void set_default_program_settings(Run& run);
 void write_physical_file(Run& run);  // the rewrite from memory
 void write_settings_file(Run& run);
 void save_physical(Run& run);  // rewrite, confirmation, pause
