@@ -147,6 +147,15 @@ TEST(Axis, LeavesTheStateTheCurvesRelyOn) {
   EXPECT_EQ(low_left.xcoord, 0);
   EXPECT_NEAR(low_left.ycoord, s.window.height(), 1);
   EXPECT_EQ(top_of_axis.ycoord, 0);
+  // the label font stays set: Arial, 20 pixels high, 12 wide
+  const std::string text = "  0.025 ";
+  Window asked;
+  asked.f_setfont("t'Arial'h20w12b");
+  ASSERT_GT(asked.f_getgtextextent(text), 0);
+  EXPECT_EQ(s.window.f_getgtextextent(text), asked.f_getgtextextent(text));
+  Window narrower;
+  narrower.f_setfont("t'Arial'h20w9b");
+  EXPECT_NE(s.window.f_getgtextextent(text), narrower.f_getgtextextent(text));
 }
 
 TEST(Axis, GridLinesGreyAtMajorTicksAxesBlackOnTop) {
@@ -266,6 +275,29 @@ TEST(Axis, VoltageLabelLeftOfTheAxisAtItsTickHeight) {
   EXPECT_NEAR(box.top, static_cast<int>(tick.ycoord - 0.1f * width) + font_top, 1);
   // none of it right of the axis
   EXPECT_TRUE(ink(s, tick.xcoord + 6, tick.ycoord - 40, tick.xcoord + 150, tick.ycoord + 40).empty());
+}
+
+// The voltage grid lines come after the radius ticks and labels: with a
+// grid line every 2 V (under 4 pixels apart) some of them run through the
+// radius label below the axis and cross its digits in grey.
+TEST(Axis, VoltageGridLinesCrossTheRadiusLabels) {
+  PlotRun s(10, 0.25);
+  AXIS(s.run, -0.02f, 0.3f, -200.0f, 0.0f, 0.1f, 2.0f, 0.0f, 0.0f);
+  const ViewCoord tick = s.at(0.1, 0.0);
+  const Ink box = ink(s, tick.xcoord - 60, tick.ycoord + 5, tick.xcoord + 60, tick.ycoord + 40);
+  ASSERT_FALSE(box.empty());
+  int crossed = 0;
+  for (int j = 1; j <= 10; ++j) {
+    const int row = s.at(0.1, -2.0 * j).ycoord;
+    if (row <= box.top || row >= box.bottom) continue;
+    SCOPED_TRACE(::testing::Message() << "grid line at " << -2 * j << " V, row " << row);
+    // digits above and below the line, none on it
+    ASSERT_FALSE(ink(s, box.left, box.top, box.right, row - 1).empty());
+    ASSERT_FALSE(ink(s, box.left, row + 1, box.right, box.bottom).empty());
+    EXPECT_EQ(s.count(kGrey, box.left, row, box.right, row), box.right - box.left + 1);
+    ++crossed;
+  }
+  EXPECT_GT(crossed, 0);
 }
 
 // Spans that are not positive and finite: the frame is drawn without the
