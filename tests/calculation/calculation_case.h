@@ -1,8 +1,7 @@
 #pragma once
-// In-memory calculation cases: the physical constants, the default
-// parameters and settings, profiles on the grid, the step electrode voltage,
-// and bit-level comparison helpers, for the loading, set-up, march and solver
-// tests.
+// In-memory calculation cases: the default values (default_case.h) with
+// profiles on the grid and the step electrode voltage, and bit-level
+// comparison helpers, for the loading, set-up, march and solver tests.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,50 +11,10 @@
 #include <string>
 
 #include "calculation/solver.h"
+#include "default_case.h"
 #include "scenario.h"
 
 namespace mardovex::testing::calc {
-
-inline void set_constants(Run& run) {
-  run.PI = 3.141592653589793;
-  run.ECHARGE = 1.60218e-19;
-  run.EMASS = 9.10939e-31;
-  run.PMASS = 1.6726e-27;
-  run.KBOLTZMANN = 1.3807e-23;
-  run.BOHRRADIUS = 5.291772e-11f;
-  run.RYDBERG = 13.605693;
-}
-
-// The default physical parameters and program settings.
-inline void set_default_values(Run& run) {
-  run.ATOMNUMBER = 40;
-  run.INTERACTSECTION = 2.5e-19;
-  run.POLARIZATION = 11.1;
-  run.MAGNETICFIELD = 1400.0;
-  run.LENGTH = 2.0;
-  run.RADIUS = 0.25;
-  run.NEUTRALTEMP = 0.025681;
-  run.TECONST = 5.0;
-  run.NECONST = 1.0;
-  run.PCONST = 9.63756e18;
-  run.FACESNUMBER = 2;
-  run.ELENABLE = 0;
-  run.FLOATINGNUMBER = 0;
-  run.N = 10000;
-  run.EDGEACCURACY = 0.1;
-  run.NEWTONACCURACY = 0.01;
-  run.UENABLE = 1;
-  run.UEENABLE = 1;
-  run.IENABLE = 1;
-  run.IMULTI = 10.0f;
-  run.IDENENABLE = 1;
-  run.IDENMULTI = 10.0f;
-  run.ITERENABLE = 0;
-  run.INTERMODE = 1;
-  run.SCROLLING = 1;
-  run.UMIN = -200.0f;
-  run.UMAX = 0.0f;
-}
 
 // The grid arrays of the loading step, filled with constant plasma profiles
 // and the step electrode voltage (depth 100 V out to `rise` metres), as the
@@ -89,7 +48,6 @@ inline void load_in_memory(Run& run, double te = 5.0, double ne = 1.0, double ga
 
 // Default parameters and settings with N grid intervals, loaded and set up.
 inline void default_case(Run& run, std::int32_t N) {
-  set_constants(run);
   set_default_values(run);
   run.N = N;
   load_in_memory(run);
@@ -160,13 +118,6 @@ struct Synthetic {
     return end;
   }
 };
-
-// A console transcript: every record followed by '\n'.
-inline std::string transcript_of(std::initializer_list<std::string> records) {
-  std::string s;
-  for (const auto& r : records) s += r + "\n";
-  return s;
-}
 
 inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/run.h"
+#include "calculation/stages.h"
 #include "scenario.h"
 
 namespace mardovex::testing {
@@ -49,37 +50,14 @@ inline std::vector<std::string> default_settings_records() {
   };
 }
 
-// The values a run holds after starting on the default files.
+// The values a run holds after starting on the default files: the physical
+// constants, the program's defaults, and the ion temperature as its record
+// " 2.5681E-02" reads back.
 inline void set_default_values(Run& run) {
-  run.KBOLTZMANN = 1.3807e-23;
-  run.ECHARGE = 1.60218e-19;
-  run.ATOMNUMBER = 40;
-  run.INTERACTSECTION = 2.5e-19;
-  run.POLARIZATION = 11.1;
-  run.MAGNETICFIELD = 1400.0;
-  run.LENGTH = 2.0;
-  run.RADIUS = 0.25;
+  set_physical_constants(run);
+  set_default_physical_parameters(run);
+  set_default_program_settings(run);
   run.NEUTRALTEMP = 0.025681;
-  run.TECONST = 5.0;
-  run.NECONST = 1.0;
-  run.PCONST = 9.63756e18;
-  run.FACESNUMBER = 2;
-  run.ELENABLE = 0;
-  run.FLOATINGNUMBER = 0;
-  run.N = 10000;
-  run.EDGEACCURACY = 0.1;
-  run.NEWTONACCURACY = 0.01;
-  run.UENABLE = 1;
-  run.UEENABLE = 1;
-  run.IENABLE = 1;
-  run.IMULTI = 10.0f;
-  run.IDENENABLE = 1;
-  run.IDENMULTI = 10.0f;
-  run.ITERENABLE = 0;
-  run.INTERMODE = 1;
-  run.SCROLLING = 1;
-  run.UMIN = -200.0f;
-  run.UMAX = 0.0f;
 }
 
 inline void write_default_settings(const CaseFolder& c) {
@@ -88,9 +66,9 @@ inline void write_default_settings(const CaseFolder& c) {
 }
 
 // A console transcript: every record or typed line followed by '\n'.
-inline std::string lines(const std::vector<std::string>& l) {
+inline std::string transcript_of(const std::vector<std::string>& records) {
   std::string s;
-  for (const auto& x : l) s += x + "\n";
+  for (const auto& r : records) s += r + "\n";
   return s;
 }
 

@@ -43,7 +43,7 @@ TEST_F(Editor, ItemOutsideTheListIsRefusedUntilAValidOneComes) {
   for (const char* wrong : {"13", "0", "-1"}) expected = expected + Records{kItemQuestion, wrong} + kInputError;
   expected = expected + Records{kItemQuestion, "4", " Enter the magnetic field magnitude [G]", "1500"} +
              kPhysicalSaved;
-  EXPECT_EQ(s.transcript(), lines(expected));
+  EXPECT_EQ(s.transcript(), transcript_of(expected));
   Records file = default_physical_records();
   file[3] = " 1.5000E+03 - magnetic field magnitude [G]";
   EXPECT_EQ(folder.read(kPhysicalFile), CaseFolder::crlf(file));
@@ -54,11 +54,12 @@ TEST_F(Editor, SettingsItemOutsideTheListIsRefused) {
   Session s({"11", "0", "1", "20000"});
   set_default_values(s.run);
   edit_settings(s.run);
-  EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, "11"} + kInputError + Records{kItemQuestion, "0"} +
-                  kInputError +
-                  Records{kItemQuestion, "1", " Enter the length of input/output data arrays", "20000"} +
-                  kSettingsSaved));
+  EXPECT_EQ(
+      s.transcript(),
+      transcript_of(
+          Records{kItemQuestion, "11"} + kInputError + Records{kItemQuestion, "0"} + kInputError +
+          Records{kItemQuestion, "1", " Enter the length of input/output data arrays", "20000"} +
+          kSettingsSaved));
   Records file = default_settings_records();
   file[0] = "      20000 - length of input/output data arrays";
   EXPECT_EQ(folder.read(kSettingsFile), CaseFolder::crlf(file));
@@ -80,7 +81,7 @@ TEST_F(Editor, SlashAtTheItemQuestionRepeatsThePreviousItemOfTheSameEditor) {
                      Records{kItemQuestion, "/"} + kInputError +
                      Records{kItemQuestion, "9", " Enter the spline interpolation order: 1, 2 or 3", "2"} +
                      kSettingsSaved;
-  EXPECT_EQ(s.transcript(), lines(expected));
+  EXPECT_EQ(s.transcript(), transcript_of(expected));
   Records file = default_physical_records();
   file[3] = " 1.6000E+03 - magnetic field magnitude [G]";
   EXPECT_EQ(folder.read(kPhysicalFile), CaseFolder::crlf(file));
@@ -107,8 +108,8 @@ TEST_P(PhysicalValue, IsStoredAsTypedAndSaved) {
   set_default_values(s.run);
   edit_physical(s.run);
 
-  EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, c.item} + c.prompt + Records{c.typed} + kPhysicalSaved));
+  EXPECT_EQ(s.transcript(), transcript_of(Records{kItemQuestion, c.item} + c.prompt +
+                                          Records{c.typed} + kPhysicalSaved));
   Records file = default_physical_records();
   file[c.record] = c.expected_record;
   EXPECT_EQ(folder.read(kPhysicalFile), CaseFolder::crlf(file));
@@ -195,7 +196,7 @@ TEST_F(Editor, FloatingElectrodesRefuseWrongAnswersAndAskEveryPairAnew) {
                                   end_prompt(std::to_string(k)), typed[2 * k - 1]};
   }
   expected = expected + kPhysicalSaved;
-  EXPECT_EQ(s.transcript(), lines(expected));
+  EXPECT_EQ(s.transcript(), transcript_of(expected));
 
   ASSERT_EQ(s.run.FLOATINGBEGIN.size(), 3);
   ASSERT_EQ(s.run.FLOATINGEND.size(), 3);
@@ -220,11 +221,11 @@ TEST_F(Editor, FloatingElectrodesOffThenOnAgainInOneRun) {
 
   edit_physical(s.run);
   EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, "9", kFloatingQuestion, "0"} + kPhysicalSaved +
-                  Records{kItemQuestion, "9", kFloatingQuestion, "1", kRewriteNote, "",
-                          kCountQuestion, "2", begin_prompt("1"), "0.1", end_prompt("1"), "0.12",
-                          begin_prompt("2"), "0.2", end_prompt("2"), "0.22"} +
-                  kPhysicalSaved));
+            transcript_of(Records{kItemQuestion, "9", kFloatingQuestion, "0"} + kPhysicalSaved +
+                          Records{kItemQuestion, "9", kFloatingQuestion, "1", kRewriteNote, "",
+                                  kCountQuestion, "2", begin_prompt("1"), "0.1", end_prompt("1"),
+                                  "0.12", begin_prompt("2"), "0.2", end_prompt("2"), "0.22"} +
+                          kPhysicalSaved));
   EXPECT_EQ(folder.read(kPhysicalFile),
             CaseFolder::crlf(physical_with_floating(
                 {begin_record(" 1.0000E-01", "1"), end_record(" 1.2000E-01", "1"),
@@ -247,7 +248,7 @@ TEST_F(Editor, ElectrodeNumbersFromTenOnShowAsStar) {
     expected = expected + Records{begin_prompt(number), typed[3 + 2 * (k - 1)], end_prompt(number),
                                   typed[4 + 2 * (k - 1)]};
   }
-  EXPECT_EQ(s.transcript(), lines(expected + kPhysicalSaved));
+  EXPECT_EQ(s.transcript(), transcript_of(expected + kPhysicalSaved));
   EXPECT_EQ(s.run.FLOATINGEND(10), 20e-3);
 }
 
@@ -258,10 +259,10 @@ TEST_F(Editor, CoordinateWithoutValueIsAskedAgain) {
   set_default_values(s.run);
   edit_physical(s.run);
   EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, "9", kFloatingQuestion, "1", kRewriteNote, "",
-                          kCountQuestion, "1", begin_prompt("1"), "/"} +
-                  kInputError +
-                  Records{begin_prompt("1"), "0.1", end_prompt("1"), "0.2"} + kPhysicalSaved));
+            transcript_of(Records{kItemQuestion, "9", kFloatingQuestion, "1", kRewriteNote, "",
+                                  kCountQuestion, "1", begin_prompt("1"), "/"} +
+                          kInputError + Records{begin_prompt("1"), "0.1", end_prompt("1"), "0.2"} +
+                          kPhysicalSaved));
   EXPECT_EQ(folder.read(kPhysicalFile),
             CaseFolder::crlf(physical_with_floating(
                 {begin_record(" 1.0000E-01", "1"), end_record(" 2.0000E-01", "1")})));
@@ -295,7 +296,7 @@ TEST_P(SettingValue, RefusedAnswersAskTheWholeQuestionAgain) {
     expected = expected + c.prompt + Records{c.answers[i]};
     if (i + 1 < c.answers.size()) expected = expected + kInputError;
   }
-  EXPECT_EQ(s.transcript(), lines(expected + kSettingsSaved));
+  EXPECT_EQ(s.transcript(), transcript_of(expected + kSettingsSaved));
   Records file = default_settings_records();
   file[c.record] = c.expected_record;
   EXPECT_EQ(folder.read(kSettingsFile), CaseFolder::crlf(file));
@@ -358,8 +359,8 @@ TEST_P(Multiplier, FollowsTheSwitch) {
   Session s(c.typed);
   set_default_values(s.run);
   edit_settings(s.run);
-  EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, c.typed[0]} + c.transcript_after_item + kSettingsSaved));
+  EXPECT_EQ(s.transcript(), transcript_of(Records{kItemQuestion, c.typed[0]} +
+                                          c.transcript_after_item + kSettingsSaved));
   Records file = default_settings_records();
   file[c.switch_record].replace(0, 11, c.switch_value);
   file[c.switch_record + 1].replace(0, 11, c.multiplier_value);
@@ -388,10 +389,11 @@ TEST_F(Editor, FixedVoltageRangeIsStoredAsTypedInAnyOrder) {
   set_default_values(s.run);
   edit_settings(s.run);
   EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, "10", " Should one to autorange voltage? Yes - 1; No - 0.",
-                          "0", " Enter the minimum displayed voltage [V]", "50",
-                          " Enter the maximum displayed voltage [V]", "-50"} +
-                  kSettingsSaved));
+            transcript_of(Records{kItemQuestion, "10",
+                                  " Should one to autorange voltage? Yes - 1; No - 0.", "0",
+                                  " Enter the minimum displayed voltage [V]", "50",
+                                  " Enter the maximum displayed voltage [V]", "-50"} +
+                          kSettingsSaved));
   EXPECT_EQ(s.run.UMIN, 50.0f);
   EXPECT_EQ(s.run.UMAX, -50.0f);
   Records file = default_settings_records();

@@ -88,7 +88,6 @@ struct LoadCase {
   Session session{{}};
   mardovex::Run& run = session.run;
   LoadCase() {
-    set_constants(run);
     set_default_values(run);
     run.N = 4;
     run.H = run.RADIUS / 4.0;

@@ -39,10 +39,10 @@ void run_until_input_ends(Session& s) {
 
 // A case folder with the default settings files and small constant profiles.
 void write_small_case(const CaseFolder& c, int N) {
-  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
-  std::vector<std::string> settings = kDefaultSettingsRecords;
+  c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
+  std::vector<std::string> settings = default_settings_records();
   settings[0] = format_I(N, 11) + " - length of input/output data arrays";
-  c.write(kSettingsPath, CaseFolder::crlf(settings));
+  c.write(kSettingsFile, CaseFolder::crlf(settings));
   write_constant_profiles(c, N, 0.25);
 }
 
@@ -81,7 +81,7 @@ TEST(MainProgram, AnswerZeroEndsTheRunWithTheClosingLines) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
-    if (k.physical_valid) c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
+    if (k.physical_valid) c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
     Session s(k.typed);
     EXPECT_EQ(MARDOVEX(s.run), 0);
     EXPECT_EQ(s.transcript(), transcript_of(k.shown));
@@ -90,7 +90,7 @@ TEST(MainProgram, AnswerZeroEndsTheRunWithTheClosingLines) {
     EXPECT_TRUE(folder_empty(c, kInputFolder));
     EXPECT_TRUE(folder_empty(c, kOutputFolder));
     if (!k.physical_valid) {
-      EXPECT_FALSE(c.exists(kSettingsPath));
+      EXPECT_FALSE(c.exists(kSettingsFile));
     }
   }
 }
@@ -109,8 +109,8 @@ TEST(MainProgram, FirstStartWritesTheDefaultsAndShowsTheListing) {
   write_constant_profiles(c, 10, 0.25);
   Session s({"1", "1", "0"});
   run_until_input_ends(s);
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(kDefaultSettingsRecords));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(default_physical_records()));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(default_settings_records()));
   const std::string expected =
       transcript_of(concat({kPhysicalQuestion, {"1"}, kSettingsQuestion, {"1"}, default_menu_pass(),
                             {"0", " Input error", ""}, default_menu_pass()}));
@@ -120,19 +120,19 @@ TEST(MainProgram, FirstStartWritesTheDefaultsAndShowsTheListing) {
 
 TEST(MainProgram, StartRewritesThePhysicalFileWithTheProfilesConstants) {
   CaseFolder c;
-  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
-  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+  c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
+  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   write_constant_profiles(c, 10, 0.25, /*te=*/7.5, /*ne=*/2.0);
   // A varying gas density.
   c.write(std::string(kInputFolder) + "/Background gas density.txt",
           CaseFolder::crlf({"0.0 1e18", "0.25 2e18"}));
   Session s({});
   run_until_input_ends(s);
-  std::vector<std::string> expected = kDefaultPhysicalRecords;
+  std::vector<std::string> expected = default_physical_records();
   expected[7] = " 7.5000E+00 - electron temperature in constant mode [eV]";
   expected[8] = " 2.0000E+00 - electron density in constant mode [any]";
   expected[9] = "-1.0000E+00 - background gas density in constant mode [m^-3]";
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(expected));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(expected));
   EXPECT_NE(s.transcript().find(
                 "\n(12) not a const - background gas density [m^-3] spline interpolation of "
                 "degree1\n"),
@@ -149,10 +149,10 @@ TEST(MainProgram, EditingNeverStartsACalculation) {
   EXPECT_TRUE(s.run.CONST1.empty());
   EXPECT_EQ(s.front_end.sleeps(), (std::vector<int>{2000, 2000}));
   EXPECT_EQ(count_of(s.transcript(), " Do you want to change parameters? Press:\n"), 3u);
-  std::vector<std::string> settings = kDefaultSettingsRecords;
+  std::vector<std::string> settings = default_settings_records();
   settings[0] = "         20 - length of input/output data arrays";
   settings[10] = "          2 - interpolation order of data from file";
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(settings));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(settings));
   EXPECT_TRUE(folder_empty(c, kOutputFolder));
 }
 
@@ -187,13 +187,13 @@ TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
     write_small_case(c, 10);
-    std::vector<std::string> physical = kDefaultPhysicalRecords;
-    std::vector<std::string> settings = kDefaultSettingsRecords;
+    std::vector<std::string> physical = default_physical_records();
+    std::vector<std::string> settings = default_settings_records();
     settings[0] = format_I(10, 11) + " - length of input/output data arrays";
     if (k.physical_record) physical[k.physical_record - 1] = k.physical_value;
     if (k.settings_record) settings[k.settings_record - 1] = k.settings_value;
-    c.write(kPhysicalPath, CaseFolder::crlf(physical));
-    c.write(kSettingsPath, CaseFolder::crlf(settings));
+    c.write(kPhysicalFile, CaseFolder::crlf(physical));
+    c.write(kSettingsFile, CaseFolder::crlf(settings));
     const std::string profiles = c.read(std::string(kInputFolder) + "/Electrodes voltage.txt");
 
     Session s({"1"});
@@ -210,7 +210,7 @@ TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
     // Nothing created, nothing written.
     EXPECT_TRUE(s.run.R.empty());
     EXPECT_TRUE(folder_empty(c, kOutputFolder));
-    EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(settings));
+    EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(settings));
     EXPECT_EQ(c.read(std::string(kInputFolder) + "/Electrodes voltage.txt"), profiles);
   }
 }
@@ -243,13 +243,13 @@ TEST(MainProgram, StepFormRefusesSettingsWithoutAGrid) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
     write_small_case(c, 10);
-    std::vector<std::string> physical = kDefaultPhysicalRecords;
-    std::vector<std::string> settings = kDefaultSettingsRecords;
+    std::vector<std::string> physical = default_physical_records();
+    std::vector<std::string> settings = default_settings_records();
     settings[0] = format_I(10, 11) + " - length of input/output data arrays";
     if (k.physical_record) physical[k.physical_record - 1] = k.physical_value;
     if (k.settings_record) settings[k.settings_record - 1] = k.settings_value;
-    c.write(kPhysicalPath, CaseFolder::crlf(physical));
-    c.write(kSettingsPath, CaseFolder::crlf(settings));
+    c.write(kPhysicalFile, CaseFolder::crlf(physical));
+    c.write(kSettingsFile, CaseFolder::crlf(settings));
     const std::string voltage = c.read(std::string(kInputFolder) + "/Electrodes voltage.txt");
 
     Session s({"4", "100", "0.1"});
@@ -271,11 +271,11 @@ TEST(MainProgram, StepFormRefusesSettingsWithoutAGrid) {
 TEST(MainProgram, StepFormDoesNotAskForUsableAccuracies) {
   CaseFolder c;
   write_small_case(c, 4);
-  std::vector<std::string> settings = kDefaultSettingsRecords;
+  std::vector<std::string> settings = default_settings_records();
   settings[0] = format_I(4, 11) + " - length of input/output data arrays";
   settings[1] = " 0.0000E+00 - accuracy of calculation on the side surface of chamber [V]";
   settings[2] = "-1.0000E-02 - accuracy of calculation in each point [V]";
-  c.write(kSettingsPath, CaseFolder::crlf(settings));
+  c.write(kSettingsFile, CaseFolder::crlf(settings));
   Session s({"4", "100", "0.125"});
   run_until_input_ends(s);
   EXPECT_TRUE(s.front_end.sleeps().empty());
@@ -315,20 +315,20 @@ TEST(MainProgram, StepFormThenCalculationUsesTheFilesAsStored) {
     EXPECT_TRUE(c.exists(std::string(kOutputFolder) + "/" + name)) << name;
   }
   // Neither settings file is written by the calculation.
-  std::vector<std::string> settings = kDefaultSettingsRecords;
+  std::vector<std::string> settings = default_settings_records();
   settings[0] = "        100 - length of input/output data arrays";
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(settings));
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(settings));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(default_physical_records()));
 }
 
 TEST(MainProgram, ACalculationThatDoesNotConvergeStillEndsInOrderWithExitCodeTwo) {
   CaseFolder c;
   write_small_case(c, 10);
   // An accuracy no march can meet.
-  std::vector<std::string> settings = kDefaultSettingsRecords;
+  std::vector<std::string> settings = default_settings_records();
   settings[0] = "         10 - length of input/output data arrays";
   settings[1] = " 1.0000-300 - accuracy of calculation on the side surface of chamber [V]";
-  c.write(kSettingsPath, CaseFolder::crlf(settings));
+  c.write(kSettingsFile, CaseFolder::crlf(settings));
   Session s({"1", ""});
   EXPECT_EQ(MARDOVEX(s.run), 2);
   EXPECT_EQ(s.front_end.lines_left(), 0u);
@@ -374,7 +374,7 @@ TEST(MainProgram, FailuresEndTheRunWithTheirReportAndExitCodeOne) {
     if (k.remove_settings_folder) {
       fs::remove_all(c.dir() / kSettingsFolder);
     } else {
-      c.write(kPhysicalPath, k.physical);
+      c.write(kPhysicalFile, k.physical);
     }
     Session s({"1", "1", ""});
     ::testing::internal::CaptureStderr();
@@ -397,8 +397,8 @@ TEST(MainProgram, FailuresEndTheRunWithTheirReportAndExitCodeOne) {
       EXPECT_NE(t.find(path), std::string::npos) << t;
       EXPECT_FALSE(fs::exists(c.dir() / kSettingsFolder));
     } else {
-      EXPECT_EQ(c.read(kPhysicalPath), k.physical);
-      EXPECT_FALSE(c.exists(kSettingsPath));
+      EXPECT_EQ(c.read(kPhysicalFile), k.physical);
+      EXPECT_FALSE(c.exists(kSettingsFile));
     }
   }
 }

@@ -15,7 +15,7 @@ namespace {
 
 struct Listed : Session {
   explicit Listed(std::vector<std::string> typed) : Session(std::move(typed)) {
-    set_listed_defaults(run);
+    set_default_values(run);
   }
 };
 
@@ -212,7 +212,7 @@ TEST(MenuChoice, EveryPassStartsOnAClearedWindow) {
   Window window(1024, 4000);
   window.set_front_end(&front_end);
   mardovex::Run run(window);
-  set_listed_defaults(run);
+  set_default_values(run);
   for (int i = 0; i < 5; ++i) window.put_record("left over");
   menu_head(run);
   // The last pass only: its records and the typed line, from row 1.

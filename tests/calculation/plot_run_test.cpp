@@ -27,12 +27,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 // on or off, and the radial current (some 1e-18 A here) multiplied into
 // view; constant profiles and a step of -100 V out to 0.1 m.
 void write_case(const CaseFolder& c, std::int32_t iterations) {
-  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
-  std::vector<std::string> settings = kDefaultSettingsRecords;
+  c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
+  std::vector<std::string> settings = default_settings_records();
   settings[0] = "        100 - length of input/output data arrays";
   settings[6] = " 1.0000E+19 - multiplication factor for radial current";
   settings[9] = format_I(iterations, 11) + " - intermediate iterations displaying: 1 - Enabled, 0 - Disabled";
-  c.write(kSettingsPath, CaseFolder::crlf(settings));
+  c.write(kSettingsFile, CaseFolder::crlf(settings));
   write_constant_profiles(c, 100, 0.25);
 }
 

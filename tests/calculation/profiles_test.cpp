@@ -61,9 +61,10 @@ TEST_F(Profiles, ConstantTemperatureOnTheDefaultGrid) {
   edit_physical(s.run);
 
   EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, "10", " Your 'Electron temperature' file will be changed", "",
-                          " Enter the electron temperature [eV]", "5.0"} +
-                  kPhysicalSaved));
+            transcript_of(Records{kItemQuestion, "10",
+                                  " Your 'Electron temperature' file will be changed", "",
+                                  " Enter the electron temperature [eV]", "5.0"} +
+                          kPhysicalSaved));
   const Records file = records_of(folder.read("Input files/Electron temperature.txt"));
   ASSERT_EQ(file.size(), 10001u);
   EXPECT_EQ(file[0], "  0.000000000000000E+000   5.00000000000000     ");
@@ -103,7 +104,8 @@ TEST_P(ConstantProfile, WritesEveryGridRecordAndTheConstantModeValue) {
   s.run.RADIUS = 1.0;
   edit_physical(s.run);
 
-  EXPECT_EQ(s.transcript(), lines(Records{kItemQuestion, c.item} + c.dialogue + kPhysicalSaved));
+  EXPECT_EQ(s.transcript(),
+            transcript_of(Records{kItemQuestion, c.item} + c.dialogue + kPhysicalSaved));
   Records expected;
   for (const auto& radius : kQuarterRadii) expected.push_back(radius + c.value_field);
   EXPECT_EQ(folder.read(std::string("Input files/") + c.file), CaseFolder::crlf(expected));
@@ -164,12 +166,14 @@ TEST_F(Profiles, ConstantProfileAnswerWithoutValueIsAskedAgain) {
   set_default_values(s.run);
   edit_physical(s.run);
   EXPECT_EQ(s.transcript(),
-            lines(Records{kItemQuestion, "12", " Your 'Background gas density' file will be changed",
-                          "", " Enter the pressure [Torr]", "/"} +
-                  kInputError + Records{" Enter the pressure [Torr]", "1.0",
-                                        " Enter the background gas temperature [K]", "/"} +
-                  kInputError +
-                  Records{" Enter the background gas temperature [K]", "300"} + kPhysicalSaved));
+            transcript_of(
+                Records{kItemQuestion, "12", " Your 'Background gas density' file will be changed",
+                        "", " Enter the pressure [Torr]", "/"} +
+                kInputError +
+                Records{" Enter the pressure [Torr]", "1.0",
+                        " Enter the background gas temperature [K]", "/"} +
+                kInputError + Records{" Enter the background gas temperature [K]", "300"} +
+                kPhysicalSaved));
   EXPECT_EQ(s.run.PCONST, (133.0657958984375 * 1.0) / (1.3807e-23 * 300.0));
 }
 
@@ -203,7 +207,7 @@ TEST_P(StepDepth, DefaultGridWithRiseAtTwoFifths) {
   s.run.H = s.run.RADIUS / s.run.N;
   step_form(s.run);
 
-  EXPECT_EQ(s.transcript(), lines(kStepStart + Records{GetParam(), kRisePrompt, "0.1"}));
+  EXPECT_EQ(s.transcript(), transcript_of(kStepStart + Records{GetParam(), kRisePrompt, "0.1"}));
   const Records file = records_of(folder.read("Input files/Electrodes voltage.txt"));
   ASSERT_EQ(file.size(), 10001u);
   EXPECT_EQ(file[0], "  0.000000000000000E+000  -100.000000000000     ");
@@ -251,7 +255,7 @@ TEST_P(StepForm, RecordsBeforeTheRiseCarryTheStep) {
     expected = expected + Records{kRisePrompt, c.rises[i]};
     if (i + 1 < c.rises.size()) expected = expected + kInputError;
   }
-  EXPECT_EQ(s.transcript(), lines(expected));
+  EXPECT_EQ(s.transcript(), transcript_of(expected));
   Records file;
   for (int k = 0; k <= 4; ++k) {
     file.push_back(kQuarterRadii[k] + (k < c.kstep ? std::string(c.step_field) : "           0"));

@@ -45,7 +45,6 @@ struct Written {
   Session session{{}};
   mardovex::Run& run = session.run;
   Written() {
-    set_constants(run);
     set_default_values(run);
     run.N = 2;
     load_in_memory(run);

@@ -32,8 +32,8 @@ TEST(StartupTest, FirstStartInAnEmptyFolderWritesBothDefaultFiles) {
   EXPECT_TRUE(startup_test(s.run));
   EXPECT_EQ(s.transcript(),
             transcript_of(concat({kPhysicalQuestion, {"1"}, kSettingsQuestion, {"1"}})));
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(kDefaultSettingsRecords));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(default_physical_records()));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(default_settings_records()));
   // The defaults pass through memory on their way into the files.
   EXPECT_EQ(s.run.NEUTRALTEMP, 298.0 * 1.3807e-23 / 1.60218e-19);
   EXPECT_EQ(s.run.N, 10000);
@@ -41,21 +41,21 @@ TEST(StartupTest, FirstStartInAnEmptyFolderWritesBothDefaultFiles) {
 
 TEST(StartupTest, ValidFilesAskNothingAndStayUntouched) {
   CaseFolder c;
-  const std::string physical = CaseFolder::crlf(kDefaultPhysicalRecords);
+  const std::string physical = CaseFolder::crlf(default_physical_records());
   // Bare values: labels are not examined.
   const std::string settings = CaseFolder::crlf(std::vector<std::string>(14, "7"));
-  c.write(kPhysicalPath, physical);
-  c.write(kSettingsPath, settings);
+  c.write(kPhysicalFile, physical);
+  c.write(kSettingsFile, settings);
   Started s({});
   EXPECT_TRUE(startup_test(s.run));
   EXPECT_EQ(s.transcript(), "");
-  EXPECT_EQ(c.read(kPhysicalPath), physical);
-  EXPECT_EQ(c.read(kSettingsPath), settings);
+  EXPECT_EQ(c.read(kPhysicalFile), physical);
+  EXPECT_EQ(c.read(kSettingsFile), settings);
 }
 
 TEST(StartupTest, RepliesOtherThanExactlyOneOrZeroAskTheWholeQuestionAgain) {
   CaseFolder c;
-  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   // A lone "/" before any reply gives no answer; an empty line is passed
   // over; 1.0 counts as 1.
   Started s({"/", "2", "0.5", "-1", "", "1.0"});
@@ -66,33 +66,33 @@ TEST(StartupTest, RepliesOtherThanExactlyOneOrZeroAskTheWholeQuestionAgain) {
   }
   expected = concat({expected, kPhysicalQuestion, {"", "1.0"}});
   EXPECT_EQ(s.transcript(), transcript_of(expected));
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(default_physical_records()));
 }
 
 TEST(StartupTest, ReplyLineWithSeveralNumbersGivesItsFirst) {
   CaseFolder c;
-  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
+  c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
   Started s({"1 0"});
   EXPECT_TRUE(startup_test(s.run));
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(kDefaultSettingsRecords));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(default_settings_records()));
 }
 
 TEST(StartupTest, AnswerZeroAtTheFirstQuestionExaminesNothingElse) {
   CaseFolder c;
   Started s({"0"});
   EXPECT_FALSE(startup_test(s.run));
-  EXPECT_EQ(c.read(kPhysicalPath), "");  // created empty by its count test
-  EXPECT_FALSE(c.exists(kSettingsPath));
+  EXPECT_EQ(c.read(kPhysicalFile), "");  // created empty by its count test
+  EXPECT_FALSE(c.exists(kSettingsFile));
 }
 
 TEST(StartupTest, AnswerZeroAtTheSecondQuestionKeepsTheFirstFile) {
   CaseFolder c;
-  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
-  c.write(kSettingsPath, "1\r\n");
+  c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
+  c.write(kSettingsFile, "1\r\n");
   Started s({"0"});
   EXPECT_FALSE(startup_test(s.run));
   EXPECT_EQ(s.transcript(), transcript_of(concat({kSettingsQuestion, {"0"}})));
-  EXPECT_EQ(c.read(kSettingsPath), "1\r\n");
+  EXPECT_EQ(c.read(kSettingsFile), "1\r\n");
 }
 
 // Record counts: a file passes without a question or fails and asks.
@@ -105,16 +105,16 @@ struct CountCase {
 };
 
 std::vector<std::string> physical_with_count(int count, const std::string& record13) {
-  std::vector<std::string> r = kDefaultPhysicalRecords;
+  std::vector<std::string> r = default_physical_records();
   r[12] = record13;
   r.resize(static_cast<std::size_t>(count), " 1.0000E-01 - radial coordinate");
   return r;
 }
 
 TEST(StartupTest, RecordCountsDecideTheQuestion) {
-  std::vector<std::string> settings13 = kDefaultSettingsRecords;
+  std::vector<std::string> settings13 = default_settings_records();
   settings13.pop_back();
-  std::vector<std::string> settings15 = kDefaultSettingsRecords;
+  std::vector<std::string> settings15 = default_settings_records();
   settings15.push_back(" 0.0000E+00 - one too many");
   const std::vector<CountCase> cases = {
       {"15 records, one floating electrode", physical_with_count(15, "1"), {}, false, false},
@@ -126,7 +126,7 @@ TEST(StartupTest, RecordCountsDecideTheQuestion) {
       {"15 records, count written as 1.0", physical_with_count(15, "1.0"), {}, false,
        false},
       // Read as double precision: a value above the single range passes.
-      {"a value above the single range", with(kDefaultPhysicalRecords, 10, " 1.0000E+39"), {},
+      {"a value above the single range", with(default_physical_records(), 10, " 1.0000E+39"), {},
        false, false},
       {"bare values", {"40", "2.5e-19", "11.1", "1400", "2", "0.25", "0.025681", "5", "1",
                        "9.63756e18", "2", "1", "1", "0.05", "0.1"},
@@ -138,10 +138,10 @@ TEST(StartupTest, RecordCountsDecideTheQuestion) {
   for (const CountCase& cc : cases) {
     SCOPED_TRACE(cc.name);
     CaseFolder c;
-    c.write(kPhysicalPath,
-            CaseFolder::crlf(cc.physical.empty() ? kDefaultPhysicalRecords : cc.physical));
-    c.write(kSettingsPath,
-            CaseFolder::crlf(cc.settings.empty() ? kDefaultSettingsRecords : cc.settings));
+    c.write(kPhysicalFile,
+            CaseFolder::crlf(cc.physical.empty() ? default_physical_records() : cc.physical));
+    c.write(kSettingsFile,
+            CaseFolder::crlf(cc.settings.empty() ? default_settings_records() : cc.settings));
     std::vector<std::string> typed;
     std::vector<std::string> expected;
     if (cc.asks_physical) {
@@ -165,15 +165,15 @@ TEST(StartupTest, UnreadableRecordsEndTheStartBeforeAnyQuestion) {
     int failure;
   };
   const std::vector<Case> cases = {
-      {"not a number", CaseFolder::crlf(with(kDefaultPhysicalRecords, 5, "two metres")), 59},
-      {"an empty line at the end", CaseFolder::crlf(kDefaultPhysicalRecords) + "\r\n", 24},
-      {"beyond double precision", CaseFolder::crlf(with(kDefaultPhysicalRecords, 2, "1e400")),
+      {"not a number", CaseFolder::crlf(with(default_physical_records(), 5, "two metres")), 59},
+      {"an empty line at the end", CaseFolder::crlf(default_physical_records()) + "\r\n", 24},
+      {"beyond double precision", CaseFolder::crlf(with(default_physical_records(), 2, "1e400")),
        64},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
-    c.write(kPhysicalPath, k.physical);
+    c.write(kPhysicalFile, k.physical);
     Started s({"1", "1"});
     try {
       startup_test(s.run);
@@ -182,7 +182,7 @@ TEST(StartupTest, UnreadableRecordsEndTheStartBeforeAnyQuestion) {
       EXPECT_EQ(f.number(), k.failure);
     }
     EXPECT_EQ(s.transcript(), "");
-    EXPECT_EQ(c.read(kPhysicalPath), k.physical);
+    EXPECT_EQ(c.read(kPhysicalFile), k.physical);
   }
 }
 
@@ -190,8 +190,8 @@ TEST(StartupTest, UnreadableRecordsEndTheStartBeforeAnyQuestion) {
 
 TEST(StartupRead, KeepsTheScannedConstantsAndRewritesThemIntoTheFile) {
   CaseFolder c;
-  c.write(kPhysicalPath, CaseFolder::crlf(kDefaultPhysicalRecords));
-  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+  c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
+  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   Started s({});
   // As the scan of the profile files leaves them: a varying temperature,
   // a density of 2.0, the default gas density.
@@ -201,19 +201,19 @@ TEST(StartupRead, KeepsTheScannedConstantsAndRewritesThemIntoTheFile) {
   startup_read(s.run);
   EXPECT_EQ(s.run.TECONST, -1.0);
   EXPECT_EQ(s.run.NECONST, 2.0);
-  std::vector<std::string> expected = kDefaultPhysicalRecords;
+  std::vector<std::string> expected = default_physical_records();
   expected[7] = "-1.0000E+00 - electron temperature in constant mode [eV]";
   expected[8] = " 2.0000E+00 - electron density in constant mode [any]";
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(expected));
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(kDefaultSettingsRecords));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(expected));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(default_settings_records()));
   EXPECT_EQ(s.transcript(), "");
 }
 
 TEST(StartupRead, TakesEveryValueOfBothFiles) {
   CaseFolder c;
-  c.write(kPhysicalPath, CaseFolder::crlf({"39.9", "1.5e-19", "3", "-250", "1.25", "0.125",
+  c.write(kPhysicalFile, CaseFolder::crlf({"39.9", "1.5e-19", "3", "-250", "1.25", "0.125",
                                            "0.5", "9", "9", "9", "1.0", "0", "0"}));
-  c.write(kSettingsPath,
+  c.write(kSettingsFile,
           CaseFolder::crlf({"20", "0.5", "0.25", "0", "1.0", "0", "2.5", "1", "0.1", "1", "3",
                             "0", "-3.4e38", "1e-50"}));
   Started s({});
@@ -250,7 +250,7 @@ TEST(StartupRead, TakesEveryValueOfBothFiles) {
   EXPECT_EQ(r.UMIN, -3.4e38f);
   EXPECT_EQ(r.UMAX, 0.0f);  // below the single range: zero
   // The bare values come back with their labels.
-  EXPECT_EQ(c.read(kPhysicalPath),
+  EXPECT_EQ(c.read(kPhysicalFile),
             CaseFolder::crlf({
                 "         39 - atom mass number",
                 " 1.5000E-19 - interaction cross section on the infinity [m^2]",
@@ -270,7 +270,7 @@ TEST(StartupRead, TakesEveryValueOfBothFiles) {
 
 std::vector<std::string> with_floating(std::int32_t elenable, std::int32_t count,
                                        const std::vector<std::pair<double, double>>& pairs) {
-  std::vector<std::string> r = kDefaultPhysicalRecords;
+  std::vector<std::string> r = default_physical_records();
   r[11] = write_fixed(Layout("(I11, A)"),
                       {elenable, std::string_view(" - floating electrode: 1 - Enabled, 0 - Disabled")});
   r[12] = write_fixed(Layout("(I11, A)"),
@@ -284,8 +284,8 @@ std::vector<std::string> with_floating(std::int32_t elenable, std::int32_t count
 
 TEST(StartupRead, FloatingElectrodesAreReadAndWrittenBackInTheirLayout) {
   CaseFolder c;
-  c.write(kPhysicalPath, CaseFolder::crlf(with_floating(1, 2, {{0.05, 0.1}, {0.15, 0.2}})));
-  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+  c.write(kPhysicalFile, CaseFolder::crlf(with_floating(1, 2, {{0.05, 0.1}, {0.15, 0.2}})));
+  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   Started s({});
   s.run.TECONST = 5.0;
   s.run.NECONST = 1.0;
@@ -297,7 +297,7 @@ TEST(StartupRead, FloatingElectrodesAreReadAndWrittenBackInTheirLayout) {
   EXPECT_EQ(s.run.FLOATINGEND(1), 0.1);
   EXPECT_EQ(s.run.FLOATINGBEGIN(2), 0.15);
   EXPECT_EQ(s.run.FLOATINGEND(2), 0.2);
-  std::vector<std::string> expected = kDefaultPhysicalRecords;
+  std::vector<std::string> expected = default_physical_records();
   expected[11] = "          1 - floating electrode: 1 - Enabled, 0 - Disabled";
   expected[12] = "          2 - number of floating electrodes";
   for (const char* r : {
@@ -308,19 +308,19 @@ TEST(StartupRead, FloatingElectrodesAreReadAndWrittenBackInTheirLayout) {
        }) {
     expected.push_back(r);
   }
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(expected));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(expected));
 }
 
 TEST(StartupRead, ElectrodesTenAndAboveCarryAStarAndStillReadBack) {
   CaseFolder c;
   std::vector<std::pair<double, double>> pairs;
   for (int k = 1; k <= 10; ++k) pairs.push_back({0.01 * k, 0.01 * k + 0.005});
-  c.write(kPhysicalPath, CaseFolder::crlf(with_floating(1, 10, pairs)));
-  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+  c.write(kPhysicalFile, CaseFolder::crlf(with_floating(1, 10, pairs)));
+  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   Started s({});
   s.run.TECONST = s.run.NECONST = s.run.PCONST = 1.0;
   startup_read(s.run);
-  const std::string written = c.read(kPhysicalPath);
+  const std::string written = c.read(kPhysicalFile);
   EXPECT_NE(written.find(" 1.0000E-01 - radial coordinate of beginning of floating electrode "
                          "number *\r\n 1.0500E-01 - radial coordinate of ending of floating "
                          "electrode number *\r\n"),
@@ -348,8 +348,8 @@ TEST(StartupRead, FloatingElectrodesCountOnlyWhileEnabled) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
-    c.write(kPhysicalPath, CaseFolder::crlf(k.file));
-    c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+    c.write(kPhysicalFile, CaseFolder::crlf(k.file));
+    c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
     Started s({});
     s.run.TECONST = 5.0;
     s.run.NECONST = 1.0;
@@ -357,10 +357,10 @@ TEST(StartupRead, FloatingElectrodesCountOnlyWhileEnabled) {
     startup_read(s.run);
     EXPECT_EQ(s.run.FLOATINGNUMBER, 0);
     EXPECT_EQ(s.run.FLOATINGBEGIN.size(), 0);
-    std::vector<std::string> expected = kDefaultPhysicalRecords;
+    std::vector<std::string> expected = default_physical_records();
     expected[11] = write_fixed(Layout("(I11, A)"),
                                {k.elenable, std::string_view(" - floating electrode: 1 - Enabled, 0 - Disabled")});
-    EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(expected));
+    EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(expected));
     // The rewritten file passes the next start's count test.
     Started next({});
     EXPECT_TRUE(startup_test(next.run));
@@ -373,12 +373,12 @@ TEST(StartupRead, FloatingElectrodesCountOnlyWhileEnabled) {
 TEST(Saves, WriteFromMemoryConfirmAndPause) {
   CaseFolder c;
   Started s({});
-  set_listed_defaults(s.run);
+  set_default_values(s.run);
   s.run.NEUTRALTEMP = 298.0 * s.run.KBOLTZMANN / s.run.ECHARGE;
   save_physical(s.run);
   save_settings(s.run);
-  EXPECT_EQ(c.read(kPhysicalPath), CaseFolder::crlf(kDefaultPhysicalRecords));
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(kDefaultSettingsRecords));
+  EXPECT_EQ(c.read(kPhysicalFile), CaseFolder::crlf(default_physical_records()));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(default_settings_records()));
   EXPECT_EQ(s.transcript(), transcript_of({" Your physical parameters have been saved", "",
                                            " Your program settings have been saved", ""}));
   EXPECT_EQ(s.front_end.sleeps(), (std::vector<int>{2000, 2000}));
@@ -387,16 +387,16 @@ TEST(Saves, WriteFromMemoryConfirmAndPause) {
 TEST(Saves, SettingsRecordsKeepSinglePrecisionValuesAndLongLabelsWhole) {
   CaseFolder c;
   Started s({});
-  set_listed_defaults(s.run);
+  set_default_values(s.run);
   s.run.IMULTI = 0.1f;  // stored slightly above 0.1
   s.run.UMIN = -1.0e-5f;
   s.run.N = -2147483647 - 1;
   write_settings_file(s.run);
-  std::vector<std::string> expected = kDefaultSettingsRecords;
+  std::vector<std::string> expected = default_settings_records();
   expected[0] = "-2147483648 - length of input/output data arrays";
   expected[6] = " 1.0000E-01 - multiplication factor for radial current";
   expected[12] = "-1.0000E-05 - minimum of displayed voltage";
-  EXPECT_EQ(c.read(kSettingsPath), CaseFolder::crlf(expected));
+  EXPECT_EQ(c.read(kSettingsFile), CaseFolder::crlf(expected));
   EXPECT_EQ(s.transcript(), "");
   EXPECT_TRUE(s.front_end.sleeps().empty());
 }
@@ -406,7 +406,7 @@ TEST(Saves, SettingsRecordsKeepSinglePrecisionValuesAndLongLabelsWhole) {
 TEST(Reread, TakesEveryRecordAndSetsTheGridStep) {
   CaseFolder c;
   Started s({});
-  set_listed_defaults(s.run);
+  set_default_values(s.run);
   s.run.NEUTRALTEMP = 0.0256805477536856;
   s.run.TECONST = 5.123456;
   save_physical(s.run);
@@ -428,7 +428,7 @@ TEST(Reread, TakesEveryRecordAndSetsTheGridStep) {
 TEST(Reread, GridStepDividesInDoublePrecision) {
   CaseFolder c;
   Started s({});
-  set_listed_defaults(s.run);
+  set_default_values(s.run);
   s.run.RADIUS = 0.3;
   s.run.N = 7;
   save_physical(s.run);
@@ -439,15 +439,15 @@ TEST(Reread, GridStepDividesInDoublePrecision) {
 
 TEST(Reread, FloatingListsFollowTheCountStoredNow) {
   CaseFolder c;
-  c.write(kPhysicalPath, CaseFolder::crlf(with_floating(1, 1, {{0.05, 0.1}})));
-  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
+  c.write(kPhysicalFile, CaseFolder::crlf(with_floating(1, 1, {{0.05, 0.1}})));
+  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   Started s({});
   s.run.TECONST = s.run.NECONST = s.run.PCONST = 1.0;
   startup_read(s.run);
   ASSERT_EQ(s.run.FLOATINGBEGIN.size(), 1);
 
   // Changed by hand while the menu was shown: three electrodes now.
-  c.write(kPhysicalPath,
+  c.write(kPhysicalFile,
           CaseFolder::crlf(with_floating(1, 3, {{0.01, 0.02}, {0.03, 0.04}, {0.05, 0.06}})));
   reread_settings(s.run);
   ASSERT_EQ(s.run.FLOATINGNUMBER, 3);
@@ -457,7 +457,7 @@ TEST(Reread, FloatingListsFollowTheCountStoredNow) {
   EXPECT_EQ(s.run.FLOATINGEND(3), 0.06);
 
   // And switched off by hand: no floating electrodes.
-  c.write(kPhysicalPath,
+  c.write(kPhysicalFile,
           CaseFolder::crlf(with_floating(0, 3, {{0.01, 0.02}, {0.03, 0.04}, {0.05, 0.06}})));
   reread_settings(s.run);
   EXPECT_EQ(s.run.FLOATINGNUMBER, 0);
@@ -465,9 +465,10 @@ TEST(Reread, FloatingListsFollowTheCountStoredNow) {
 
 TEST(Reread, AShortenedFileIsTheEndOfFileFailure) {
   CaseFolder c;
-  c.write(kSettingsPath, CaseFolder::crlf(kDefaultSettingsRecords));
-  c.write(kPhysicalPath, CaseFolder::crlf(std::vector<std::string>(
-                             kDefaultPhysicalRecords.begin(), kDefaultPhysicalRecords.begin() + 12)));
+  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
+  std::vector<std::string> physical = default_physical_records();
+  physical.resize(12);
+  c.write(kPhysicalFile, CaseFolder::crlf(physical));
   Started s({});
   try {
     reread_settings(s.run);

@@ -29,7 +29,6 @@ struct SetupCase {
   Session session{{}};
   Run& run = session.run;
   explicit SetupCase(std::int32_t N = 4) {
-    set_constants(run);
     set_default_values(run);
     run.N = N;
     load_in_memory(run);

@@ -183,7 +183,6 @@ TEST(OuterIteration, TrialStuckWhereTheStallQuotientIsNoNumberEndsItsStage) {
 TEST(OuterIteration, ElectrodeVoltageOfMinusInfinityDoesNotHoldStageZero) {
   Session session{{}};
   mardovex::Run& run = session.run;
-  set_constants(run);
   set_default_values(run);
   run.N = 20;
   load_in_memory(run);
@@ -397,7 +396,6 @@ TEST(OuterIteration, FastAndLiteralCalculationsAgreeBitForBit) {
     Outcome outcomes[2];
     for (int which = 0; which < 2; ++which) {
       mardovex::Run& run = which == 0 ? fast_session.run : literal_session.run;
-      set_constants(run);
       set_default_values(run);
       run.N = k.N;
       run.ITERENABLE = k.iterenable;
@@ -430,7 +428,6 @@ TEST(OuterIteration, FastAndLiteralCalculationsAgreeBitForBit) {
 TEST(OuterIteration, LastBitsOfASmallCalculationAreFixed) {
   Session session{{}};
   mardovex::Run& run = session.run;
-  set_constants(run);
   set_default_values(run);
   run.N = 20;
   run.EDGEACCURACY = 1e-9;

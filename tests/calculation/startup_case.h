@@ -1,17 +1,15 @@
 #pragma once
-// What a start of the program shows and writes: the reset questions as the
-// console wraps them, the default settings files, and the listing of the
-// menu head for given values.
+// What a start of the program shows: the reset questions as the console
+// wraps them and the listing of the menu head for given values (the default
+// files and values themselves are in default_case.h).
 #include <string>
 #include <vector>
 
 #include "calculation/run.h"
+#include "default_case.h"
 #include "scenario.h"
 
 namespace mardovex::testing {
-
-inline const char* kPhysicalPath = "Settings and parameters/Physical parameters.txt";
-inline const char* kSettingsPath = "Settings and parameters/Program settings.txt";
 
 // The reset questions, wrapped at 80 columns (a blank and 79 characters).
 inline const std::vector<std::string> kPhysicalQuestion = {
@@ -24,78 +22,6 @@ inline const std::vector<std::string> kSettingsQuestion = {
     " data. Press: 1 - Change settings automatically by program, 0 - Change settings ",
     " by user",
 };
-
-inline const std::vector<std::string> kDefaultPhysicalRecords = {
-    "         40 - atom mass number",
-    " 2.5000E-19 - interaction cross section on the infinity [m^2]",
-    " 1.1100E+01 - relative polarizability",
-    " 1.4000E+03 - magnetic field magnitude [G]",
-    " 2.0000E+00 - chamber length [m]",
-    " 2.5000E-01 - chamber radius [m]",
-    " 2.5681E-02 - ion temperature [eV]",
-    " 5.0000E+00 - electron temperature in constant mode [eV]",
-    " 1.0000E+00 - electron density in constant mode [any]",
-    " 9.6376E+18 - background gas density in constant mode [m^-3]",
-    "          2 - number of electrodes arrays",
-    "          0 - floating electrode: 1 - Enabled, 0 - Disabled",
-    "          0 - number of floating electrodes",
-};
-
-inline const std::vector<std::string> kDefaultSettingsRecords = {
-    "      10000 - length of input/output data arrays",
-    " 1.0000E-01 - accuracy of calculation on the side surface of chamber [V]",
-    " 1.0000E-02 - accuracy of calculation in each point [V]",
-    "          1 - plasma potential displaying: 1 - Enabled, 0 - Disabled",
-    "          1 - electrodes voltage displaying: 1 - Enabled, 0 - Disabled",
-    "          1 - radial current displaying: 1 - Enabled, 0 - Disabled",
-    " 1.0000E+01 - multiplication factor for radial current",
-    "          1 - electrodes current density displaying: 1 - Enabled, 0 - Disabled",
-    " 1.0000E+01 - multiplication factor for electrodes current density",
-    "          0 - intermediate iterations displaying: 1 - Enabled, 0 - Disabled",
-    "          1 - interpolation order of data from file",
-    "          1 - autoranging of voltage displaying: 1 - Enabled, 0 - Disabled",
-    "-2.0000E+02 - minimum of displayed voltage",
-    " 0.0000E+00 - maximum of displayed voltage",
-};
-
-// A console transcript: every record or typed line followed by '\n'.
-inline std::string transcript_of(const std::vector<std::string>& records) {
-  std::string s;
-  for (const auto& r : records) s += r + "\n";
-  return s;
-}
-
-// Values as the default files give them after a start with constant
-// profiles of 5.0, 1.0 and 9.63756e18.
-inline void set_listed_defaults(Run& run) {
-  run.ATOMNUMBER = 40;
-  run.INTERACTSECTION = 2.5e-19;
-  run.POLARIZATION = 11.1;
-  run.MAGNETICFIELD = 1400.0;
-  run.LENGTH = 2.0;
-  run.RADIUS = 0.25;
-  run.NEUTRALTEMP = 0.025681;
-  run.TECONST = 5.0;
-  run.NECONST = 1.0;
-  run.PCONST = 9.63756e18;
-  run.FACESNUMBER = 2;
-  run.ELENABLE = 0;
-  run.FLOATINGNUMBER = 0;
-  run.N = 10000;
-  run.EDGEACCURACY = 0.1;
-  run.NEWTONACCURACY = 0.01;
-  run.UENABLE = 1;
-  run.UEENABLE = 1;
-  run.IENABLE = 1;
-  run.IMULTI = 10.0f;
-  run.IDENENABLE = 1;
-  run.IDENMULTI = 10.0f;
-  run.ITERENABLE = 0;
-  run.INTERMODE = 1;
-  run.SCROLLING = 1;
-  run.UMIN = -200.0f;
-  run.UMAX = 0.0f;
-}
 
 // The parts of the listing, for the default values.
 inline std::vector<std::string> listing_physical_head() {
