@@ -14,40 +14,15 @@ namespace {
 
 using namespace mardovex;
 
-void physical_constants(Run& run) {
-  run.PI = 3.141592653589793;
-  run.ECHARGE = 1.60218e-19;
-  run.EMASS = 9.10939e-31;
-  run.PMASS = 1.6726e-27;
-  run.KBOLTZMANN = 1.3807e-23;
-  run.BOHRRADIUS = 5.291772e-11f;
-  run.RYDBERG = 13.605693;
-}
-
+// The default parameters and settings as a start on the default files leaves
+// them (the ion temperature as its record " 2.5681E-02" reads back), with N
+// grid intervals.
 void default_parameters(Run& run, std::int32_t N) {
-  run.ATOMNUMBER = 40;
-  run.INTERACTSECTION = 2.5e-19;
-  run.POLARIZATION = 11.1;
-  run.MAGNETICFIELD = 1400.0;
-  run.LENGTH = 2.0;
-  run.RADIUS = 0.25;
+  set_physical_constants(run);
+  set_default_physical_parameters(run);
+  set_default_program_settings(run);
   run.NEUTRALTEMP = 0.025681;
-  run.TECONST = 5.0;
-  run.NECONST = 1.0;
-  run.PCONST = 9.63756e18;
-  run.FACESNUMBER = 2;
-  run.ELENABLE = 0;
-  run.FLOATINGNUMBER = 0;
   run.N = N;
-  run.EDGEACCURACY = 0.1;
-  run.NEWTONACCURACY = 0.01;
-  run.UENABLE = run.UEENABLE = run.IENABLE = run.IDENENABLE = 1;
-  run.IMULTI = run.IDENMULTI = 10.0f;
-  run.ITERENABLE = 0;
-  run.INTERMODE = 1;
-  run.SCROLLING = 1;
-  run.UMIN = -200.0f;
-  run.UMAX = 0.0f;
 }
 
 // What the loading step leaves for the files of the program's own writers:
@@ -84,7 +59,6 @@ void BM_Calculation(benchmark::State& state, bool literal) {
     state.PauseTiming();
     Run run(window);
     run.seed_source = [] { return std::uint64_t{12345}; };
-    physical_constants(run);
     default_parameters(run, N);
     default_profiles(run);
     marches = 0;
