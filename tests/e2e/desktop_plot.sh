@@ -9,38 +9,10 @@ set -uo pipefail
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
 bin="$build/mardovex"
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps installs it)"; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
+e2e_setup plot Xvfb xdotool import convert
 [ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
-
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-plot-XXXXXX")"
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# ---- a private X server on a free display ----------------------------------
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$tmp/display")"
-unset WAYLAND_DISPLAY
+start_xvfb
 
 # ---- the case: examples/default, radial current times 1e19 -----------------------
 case_dir="$tmp/case"
@@ -58,15 +30,8 @@ poll() {  # CONDITION-COMMAND...: up to 60 s
   done
   return 1
 }
-shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
-# count_colour X Y W H '#RRGGBB': pixels of exactly that colour in the
-# rectangle (window coordinates) of the last screenshot
-count_colour() {
-  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
-    grep -c -i " $5" || true
-}
 find_window() {
-  wid="$(xdotool search --pid "$program_pid" --name '.' 2>/dev/null | head -1)"
+  wid="$(xdotool search --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
   [ -n "$wid" ]
 }
 # The plot area below the legend lines and the closing lines: rows 150 to
@@ -76,7 +41,7 @@ final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
 
 # ---- the run -------------------------------------------------------------------
 (cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
-program_pid=$!
+app_pid=$!
 if ! poll find_window; then
   cat "$tmp/stderr"
   echo "FAIL: no window appeared"
@@ -108,14 +73,14 @@ fi
 # box opens wait unused, so Yes is given until the process has ended)
 xdotool key Return
 answer_yes() {
-  kill -0 "$program_pid" 2>/dev/null || return 0
+  kill -0 "$app_pid" 2>/dev/null || return 0
   xdotool key y
   return 1
 }
 if poll answer_yes; then
-  wait "$program_pid"
+  wait "$app_pid"
   rc=$?
-  program_pid=""
+  app_pid=""
   [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
 else
   fail "the process did not end after Yes"
@@ -124,10 +89,4 @@ for name in "Plasma potential.txt" "Radial current.txt" "Electrodes current dens
   [ -s "$case_dir/Output files/$name" ] || fail "no \"$name\""
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- stderr"
-  cat "$tmp/stderr"
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+e2e_finish "$tmp/stderr"

@@ -8,38 +8,10 @@ set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 driver="$build/window_driver"
-for tool in Xvfb xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps installs it)"; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
+e2e_setup desktop Xvfb xdotool import convert compare
 [ -x "$driver" ] || { echo "FAIL: $driver not built"; exit 1; }
-
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-desktop-XXXXXX")"
-xvfb_pid=""
-driver_pid=""
-cleanup() {
-  [ -n "$driver_pid" ] && kill -9 "$driver_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# ---- a private X server on a free display ----------------------------------
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$tmp/display")"
-unset WAYLAND_DISPLAY
+start_xvfb
 echo "X server on $DISPLAY"
 
 # ---- helpers -------------------------------------------------------------------
@@ -53,13 +25,6 @@ poll() {
   done
   "$@"
 }
-shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
-# count_colour X Y W H '#RRGGBB': pixels of exactly that colour in the
-# rectangle (window coordinates) of the last screenshot
-count_colour() {
-  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
-    grep -c -i " $5" || true
-}
 # count_other X Y W H '#RRGGBB': pixels of any other colour there
 count_other() {
   convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
@@ -69,20 +34,20 @@ find_window() {
   wid="$(xdotool search --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]
 }
-alive() { kill -0 "$driver_pid" 2>/dev/null; }
+alive() { kill -0 "$app_pid" 2>/dev/null; }
 # wait_exit: the driver's exit code in $rc (or fails after 20 s)
 wait_exit() {
-  poll bash -c "! kill -0 $driver_pid 2>/dev/null" || return 1
-  wait "$driver_pid"
+  poll bash -c "! kill -0 $app_pid 2>/dev/null" || return 1
+  wait "$app_pid"
   rc=$?
-  driver_pid=""
+  app_pid=""
   return 0
 }
 start_driver() {  # name
   rm -f "$tmp/snap.png" "$tmp/out.txt"
   MARDOVEX_WINDOW=window MARDOVEX_SNAPSHOT="$tmp/snap.png" MARDOVEX_DRIVER_OUT="$tmp/out.txt" \
     "$driver" >"$tmp/$1.stdout" 2>"$tmp/$1.stderr" &
-  driver_pid=$!
+  app_pid=$!
   if ! poll find_window; then
     cat "$tmp/$1.stderr"
     echo "FAIL: $1: no window appeared"
@@ -163,7 +128,7 @@ if poll box_shown; then
   poll box_gone && pass "No closed the box" || fail "box still shown after No"
   sleep 0.5
   alive && pass "window kept after No" || fail "process ended after No"
-  kill -TERM "$driver_pid" 2>/dev/null  # what closing the window delivers: a quit request
+  kill -TERM "$app_pid" 2>/dev/null  # what closing the window delivers: a quit request
   if wait_exit; then
     [ "$rc" -eq 3 ] && pass "closed after No: exit code 3" || fail "closed after No: exit code $rc"
   else
@@ -176,7 +141,7 @@ fi
 # ---- run 3: closed while the program waits for input ----------------------------
 start_driver close
 poll pending_shown || fail "third run never waited for input"
-kill -TERM "$driver_pid" 2>/dev/null
+kill -TERM "$app_pid" 2>/dev/null
 if wait_exit; then
   [ "$rc" -eq 1 ] && pass "closed while working: exit code 1" || fail "closed while working: exit code $rc"
 else
@@ -184,10 +149,4 @@ else
 fi
 [ ! -e "$tmp/snap.png" ] && pass "no snapshot of an unfinished run" || fail "snapshot written for an unfinished run"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- driver stderr"
-  cat "$tmp"/*.stderr
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+e2e_finish "$tmp"/*.stderr

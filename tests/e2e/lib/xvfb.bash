@@ -1,0 +1,65 @@
+# Shared by the real-window end-to-end tests; sourced, not run. A scratch
+# folder, a private X server on a free display, pass/fail counting, and
+# screenshots with colour counts in window coordinates.
+#
+# The sourcing script keeps the process under test in $app_pid (killed on
+# exit) and the window's top-left corner in WX and WY.
+
+# e2e_setup NAME TOOL...: fails unless every tool is installed, then makes
+# $tmp, removed on exit together with the X server and $app_pid.
+e2e_setup() {
+  local name="$1" tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps installs it)"; exit 1; }
+  done
+  tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-$name-XXXXXX")"
+  trap e2e_cleanup EXIT
+}
+
+xvfb_pid=""
+app_pid=""
+e2e_cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# e2e_finish LOG...: the verdict; the logs are shown when a check failed.
+e2e_finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "--- stderr"
+    cat "$@"
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+# start_xvfb: a private X server on a free display, as DISPLAY.
+start_xvfb() {
+  exec 3>"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -1 "$tmp/display")"
+  unset WAYLAND_DISPLAY
+}
+
+shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
+# count_colour X Y W H '#RRGGBB': pixels of exactly that colour in the
+# rectangle (window coordinates) of the last screenshot
+count_colour() {
+  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
+    grep -c -i " $5" || true
+}
