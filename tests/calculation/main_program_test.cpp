@@ -46,6 +46,57 @@ void write_small_case(const CaseFolder& c, int N) {
   write_constant_profiles(c, N, 0.25);
 }
 
+// The small case of 10 intervals with one record of each settings file
+// replaced, and the messages a menu choice must refuse it with.
+struct RefusedCase {
+  const char* name;
+  std::size_t physical_record;  // 0: none changed
+  std::string physical_value;
+  std::size_t settings_record;  // 0: none changed
+  std::string settings_value;
+  std::vector<std::string> messages;
+};
+
+// Writes the case; returns the settings records as written.
+std::vector<std::string> write_refused_case(const CaseFolder& c, const RefusedCase& k) {
+  write_small_case(c, 10);
+  std::vector<std::string> physical = default_physical_records();
+  std::vector<std::string> settings = default_settings_records();
+  settings[0] = format_I(10, 11) + " - length of input/output data arrays";
+  if (k.physical_record) physical[k.physical_record - 1] = k.physical_value;
+  if (k.settings_record) settings[k.settings_record - 1] = k.settings_value;
+  c.write(kPhysicalFile, CaseFolder::crlf(physical));
+  c.write(kSettingsFile, CaseFolder::crlf(settings));
+  return settings;
+}
+
+// Right after the menu choice typed first: the messages, a blank record,
+// one pause, and the listing again.
+void expect_refusal(const Session& s, const std::string& choice,
+                    const std::vector<std::string>& messages) {
+  const std::string menu_end = " 4 - Choose step form of electrodes voltage;\n" + choice + "\n";
+  const std::string t = s.transcript();
+  const std::size_t at = t.find(menu_end);
+  ASSERT_NE(at, std::string::npos);
+  const std::string after = t.substr(at + menu_end.size());
+  const std::string expected =
+      transcript_of(concat({messages, {""}})) + " Your current physical parameters are:\n";
+  EXPECT_EQ(after.substr(0, expected.size()), expected);
+  EXPECT_EQ(s.front_end.sleeps(), std::vector<int>{2000});
+}
+
+// A finished calculation: the closing lines and the wait end the transcript,
+// and the three result files are there.
+void expect_finished_calculation(const CaseFolder& c, const std::string& t) {
+  const std::string tail = transcript_of(concat({kClosing, {""}}));
+  ASSERT_GE(t.size(), tail.size());
+  EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
+  for (const char* name : {"Plasma potential.txt", "Radial current.txt",
+                           "Electrodes current density.txt"}) {
+    EXPECT_TRUE(c.exists(std::string(kOutputFolder) + "/" + name)) << name;
+  }
+}
+
 TEST(PhysicalConstants, HoldTheirValuesInTheirPrecision) {
   ScriptedFrontEnd fe;
   Window w;
@@ -159,15 +210,7 @@ TEST(MainProgram, EditingNeverStartsACalculation) {
 // ---- choice 1 with values that cannot give a calculation ------------------------
 
 TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
-  struct Case {
-    const char* name;
-    std::size_t physical_record;  // 0: none changed
-    std::string physical_value;
-    std::size_t settings_record;  // 0: none changed
-    std::string settings_value;
-    std::vector<std::string> messages;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RefusedCase> cases = {
       {"no interval", 0, "", 1, "0", {" N = 0 cannot give a calculation: it must be at least 1"}},
       {"negative length", 0, "", 1, "-5",
        {" N = -5 cannot give a calculation: it must be at least 1"}},
@@ -183,30 +226,15 @@ TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
        {" N = 0 cannot give a calculation: it must be at least 1",
         " RADIUS = -2.5000E-01 cannot give a calculation: it must be above 0"}},
   };
-  for (const Case& k : cases) {
+  for (const RefusedCase& k : cases) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
-    write_small_case(c, 10);
-    std::vector<std::string> physical = default_physical_records();
-    std::vector<std::string> settings = default_settings_records();
-    settings[0] = format_I(10, 11) + " - length of input/output data arrays";
-    if (k.physical_record) physical[k.physical_record - 1] = k.physical_value;
-    if (k.settings_record) settings[k.settings_record - 1] = k.settings_value;
-    c.write(kPhysicalFile, CaseFolder::crlf(physical));
-    c.write(kSettingsFile, CaseFolder::crlf(settings));
+    const std::vector<std::string> settings = write_refused_case(c, k);
     const std::string profiles = c.read(std::string(kInputFolder) + "/Electrodes voltage.txt");
 
     Session s({"1"});
     run_until_input_ends(s);
-    const std::string menu_end = " 4 - Choose step form of electrodes voltage;\n1\n";
-    const std::string t = s.transcript();
-    const std::size_t at = t.find(menu_end);
-    ASSERT_NE(at, std::string::npos);
-    const std::string after = t.substr(at + menu_end.size());
-    const std::string expected = transcript_of(concat({k.messages, {""}})) +
-                                 " Your current physical parameters are:\n";
-    EXPECT_EQ(after.substr(0, expected.size()), expected);
-    EXPECT_EQ(s.front_end.sleeps(), std::vector<int>{2000});
+    expect_refusal(s, "1", k.messages);
     // Nothing created, nothing written.
     EXPECT_TRUE(s.run.R.empty());
     EXPECT_TRUE(folder_empty(c, kOutputFolder));
@@ -219,15 +247,7 @@ TEST(MainProgram, SettingsThatCannotCalculateLeadBackToTheMenu) {
 // ever be accepted, and without an interval there is no grid to write on.
 // The accuracies play no part in the step form.
 TEST(MainProgram, StepFormRefusesSettingsWithoutAGrid) {
-  struct Case {
-    const char* name;
-    std::size_t physical_record;  // 0: none changed
-    std::string physical_value;
-    std::size_t settings_record;  // 0: none changed
-    std::string settings_value;
-    std::vector<std::string> messages;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RefusedCase> cases = {
       {"negative radius", 6, "-0.25", 0, "",
        {" RADIUS = -2.5000E-01 cannot give a step form: it must be above 0"}},
       {"radius not a number", 6, "NaN", 0, "",
@@ -239,31 +259,17 @@ TEST(MainProgram, StepFormRefusesSettingsWithoutAGrid) {
        {" N = -5 cannot give a step form: it must be at least 1",
         " RADIUS = -1.0000E+00 cannot give a step form: it must be above 0"}},
   };
-  for (const Case& k : cases) {
+  for (const RefusedCase& k : cases) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
-    write_small_case(c, 10);
-    std::vector<std::string> physical = default_physical_records();
-    std::vector<std::string> settings = default_settings_records();
-    settings[0] = format_I(10, 11) + " - length of input/output data arrays";
-    if (k.physical_record) physical[k.physical_record - 1] = k.physical_value;
-    if (k.settings_record) settings[k.settings_record - 1] = k.settings_value;
-    c.write(kPhysicalFile, CaseFolder::crlf(physical));
-    c.write(kSettingsFile, CaseFolder::crlf(settings));
+    write_refused_case(c, k);
     const std::string voltage = c.read(std::string(kInputFolder) + "/Electrodes voltage.txt");
 
     Session s({"4", "100", "0.1"});
     run_until_input_ends(s);
-    const std::string menu_end = " 4 - Choose step form of electrodes voltage;\n4\n";
-    const std::string t = s.transcript();
-    const std::size_t at = t.find(menu_end);
-    ASSERT_NE(at, std::string::npos);
-    const std::string after = t.substr(at + menu_end.size());
-    const std::string expected = transcript_of(concat({k.messages, {""}})) +
-                                 " Your current physical parameters are:\n";
-    EXPECT_EQ(after.substr(0, expected.size()), expected);
-    EXPECT_EQ(t.find("Your 'Electrodes voltage' file will be changed"), std::string::npos);
-    EXPECT_EQ(s.front_end.sleeps(), std::vector<int>{2000});
+    expect_refusal(s, "4", k.messages);
+    EXPECT_EQ(s.transcript().find("Your 'Electrodes voltage' file will be changed"),
+              std::string::npos);
     EXPECT_EQ(c.read(std::string(kInputFolder) + "/Electrodes voltage.txt"), voltage);
   }
 }
@@ -299,9 +305,7 @@ TEST(MainProgram, StepFormThenCalculationUsesTheFilesAsStored) {
   const std::string t = s.transcript();
   EXPECT_EQ(count_of(t, " Do you want to change parameters? Press:\n"), 2u);
   // The run ends with the closing lines and the wait; no menu after them.
-  const std::string tail = transcript_of(concat({kClosing, {""}}));
-  ASSERT_GE(t.size(), tail.size());
-  EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
+  expect_finished_calculation(c, t);
   // The arrays have the size the re-read gave, and R holds the radii of the
   // electrode file that choice 4 wrote.
   EXPECT_EQ(s.run.H, 0.25 / 100.0);
@@ -310,10 +314,6 @@ TEST(MainProgram, StepFormThenCalculationUsesTheFilesAsStored) {
   EXPECT_EQ(s.run.R(101), 0.25);
   EXPECT_EQ(s.run.UELECTRODES(1), -100.0);
   EXPECT_EQ(s.run.UELECTRODES(101), 0.0);
-  for (const char* name : {"Plasma potential.txt", "Radial current.txt",
-                           "Electrodes current density.txt"}) {
-    EXPECT_TRUE(c.exists(std::string(kOutputFolder) + "/" + name)) << name;
-  }
   // Neither settings file is written by the calculation.
   std::vector<std::string> settings = default_settings_records();
   settings[0] = "        100 - length of input/output data arrays";
@@ -332,14 +332,7 @@ TEST(MainProgram, ACalculationThatDoesNotConvergeStillEndsInOrderWithExitCodeTwo
   Session s({"1", ""});
   EXPECT_EQ(MARDOVEX(s.run), 2);
   EXPECT_EQ(s.front_end.lines_left(), 0u);
-  const std::string t = s.transcript();
-  const std::string tail = transcript_of(concat({kClosing, {""}}));
-  ASSERT_GE(t.size(), tail.size());
-  EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
-  for (const char* name : {"Plasma potential.txt", "Radial current.txt",
-                           "Electrodes current density.txt"}) {
-    EXPECT_TRUE(c.exists(std::string(kOutputFolder) + "/" + name)) << name;
-  }
+  expect_finished_calculation(c, s.transcript());
 }
 
 TEST(MainProgram, ProfilesThatCannotBeLoadedLeadBackToTheMenu) {

@@ -282,15 +282,22 @@ std::vector<std::string> with_floating(std::int32_t elenable, std::int32_t count
   return r;
 }
 
-TEST(StartupRead, FloatingElectrodesAreReadAndWrittenBackInTheirLayout) {
-  CaseFolder c;
-  c.write(kPhysicalFile, CaseFolder::crlf(with_floating(1, 2, {{0.05, 0.1}, {0.15, 0.2}})));
+// The physical file as given and the default settings file, then the read
+// at start with the constant-mode values a scan of the default profiles
+// leaves.
+void start_on(const CaseFolder& c, Started& s, const std::vector<std::string>& physical) {
+  c.write(kPhysicalFile, CaseFolder::crlf(physical));
   c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
-  Started s({});
   s.run.TECONST = 5.0;
   s.run.NECONST = 1.0;
   s.run.PCONST = 9.63756e18;
   startup_read(s.run);
+}
+
+TEST(StartupRead, FloatingElectrodesAreReadAndWrittenBackInTheirLayout) {
+  CaseFolder c;
+  Started s({});
+  start_on(c, s, with_floating(1, 2, {{0.05, 0.1}, {0.15, 0.2}}));
   ASSERT_EQ(s.run.FLOATINGBEGIN.size(), 2);
   ASSERT_EQ(s.run.FLOATINGEND.size(), 2);
   EXPECT_EQ(s.run.FLOATINGBEGIN(1), 0.05);
@@ -315,11 +322,8 @@ TEST(StartupRead, ElectrodesTenAndAboveCarryAStarAndStillReadBack) {
   CaseFolder c;
   std::vector<std::pair<double, double>> pairs;
   for (int k = 1; k <= 10; ++k) pairs.push_back({0.01 * k, 0.01 * k + 0.005});
-  c.write(kPhysicalFile, CaseFolder::crlf(with_floating(1, 10, pairs)));
-  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   Started s({});
-  s.run.TECONST = s.run.NECONST = s.run.PCONST = 1.0;
-  startup_read(s.run);
+  start_on(c, s, with_floating(1, 10, pairs));
   const std::string written = c.read(kPhysicalFile);
   EXPECT_NE(written.find(" 1.0000E-01 - radial coordinate of beginning of floating electrode "
                          "number *\r\n 1.0500E-01 - radial coordinate of ending of floating "
@@ -348,13 +352,8 @@ TEST(StartupRead, FloatingElectrodesCountOnlyWhileEnabled) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
-    c.write(kPhysicalFile, CaseFolder::crlf(k.file));
-    c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
     Started s({});
-    s.run.TECONST = 5.0;
-    s.run.NECONST = 1.0;
-    s.run.PCONST = 9.63756e18;
-    startup_read(s.run);
+    start_on(c, s, k.file);
     EXPECT_EQ(s.run.FLOATINGNUMBER, 0);
     EXPECT_EQ(s.run.FLOATINGBEGIN.size(), 0);
     std::vector<std::string> expected = default_physical_records();
@@ -439,11 +438,8 @@ TEST(Reread, GridStepDividesInDoublePrecision) {
 
 TEST(Reread, FloatingListsFollowTheCountStoredNow) {
   CaseFolder c;
-  c.write(kPhysicalFile, CaseFolder::crlf(with_floating(1, 1, {{0.05, 0.1}})));
-  c.write(kSettingsFile, CaseFolder::crlf(default_settings_records()));
   Started s({});
-  s.run.TECONST = s.run.NECONST = s.run.PCONST = 1.0;
-  startup_read(s.run);
+  start_on(c, s, with_floating(1, 1, {{0.05, 0.1}}));
   ASSERT_EQ(s.run.FLOATINGBEGIN.size(), 1);
 
   // Changed by hand while the menu was shown: three electrodes now.
