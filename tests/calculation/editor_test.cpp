@@ -8,23 +8,11 @@
 
 #include "calculation/stages.h"
 #include "default_case.h"
+#include "editor_dialogue.h"
 #include "scenario.h"
 
 namespace mardovex::testing {
 namespace {
-
-using Records = std::vector<std::string>;
-
-const std::string kItemQuestion =
-    " What do you want to change? Choose the parameter number from left column.";
-const Records kInputError = {" Input error", ""};
-const Records kPhysicalSaved = {" Your physical parameters have been saved", ""};
-const Records kSettingsSaved = {" Your program settings have been saved", ""};
-
-Records operator+(Records a, const Records& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class Editor : public ::testing::Test {
  protected:
@@ -291,12 +279,9 @@ TEST_P(SettingValue, RefusedAnswersAskTheWholeQuestionAgain) {
   set_default_values(s.run);
   edit_settings(s.run);
 
-  Records expected = {kItemQuestion, c.item};
-  for (std::size_t i = 0; i < c.answers.size(); ++i) {
-    expected = expected + c.prompt + Records{c.answers[i]};
-    if (i + 1 < c.answers.size()) expected = expected + kInputError;
-  }
-  EXPECT_EQ(s.transcript(), transcript_of(expected + kSettingsSaved));
+  EXPECT_EQ(s.transcript(), transcript_of(Records{kItemQuestion, c.item} +
+                                          asked_until_taken(c.prompt, c.answers) +
+                                          kSettingsSaved));
   Records file = default_settings_records();
   file[c.record] = c.expected_record;
   EXPECT_EQ(folder.read(kSettingsFile), CaseFolder::crlf(file));

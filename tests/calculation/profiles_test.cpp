@@ -8,22 +8,11 @@
 
 #include "calculation/stages.h"
 #include "default_case.h"
+#include "editor_dialogue.h"
 #include "scenario.h"
 
 namespace mardovex::testing {
 namespace {
-
-using Records = std::vector<std::string>;
-
-const std::string kItemQuestion =
-    " What do you want to change? Choose the parameter number from left column.";
-const Records kInputError = {" Input error", ""};
-const Records kPhysicalSaved = {" Your physical parameters have been saved", ""};
-
-Records operator+(Records a, const Records& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // The records of a file written with CR LF.
 Records records_of(const std::string& bytes) {
@@ -250,12 +239,8 @@ TEST_P(StepForm, RecordsBeforeTheRiseCarryTheStep) {
   s.run.H = 0.25;
   step_form(s.run);
 
-  Records expected = kStepStart + Records{c.depth};
-  for (std::size_t i = 0; i < c.rises.size(); ++i) {
-    expected = expected + Records{kRisePrompt, c.rises[i]};
-    if (i + 1 < c.rises.size()) expected = expected + kInputError;
-  }
-  EXPECT_EQ(s.transcript(), transcript_of(expected));
+  EXPECT_EQ(s.transcript(), transcript_of(kStepStart + Records{c.depth} +
+                                          asked_until_taken({kRisePrompt}, c.rises)));
   Records file;
   for (int k = 0; k <= 4; ++k) {
     file.push_back(kQuarterRadii[k] + (k < c.kstep ? std::string(c.step_field) : "           0"));
