@@ -42,14 +42,7 @@ final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
 # ---- the run -------------------------------------------------------------------
 (cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
 app_pid=$!
-if ! poll find_window; then
-  cat "$tmp/stderr"
-  echo "FAIL: no window appeared"
-  exit 1
-fi
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-WX=$X WY=$Y
-xdotool mousemove --window "$wid" 300 300  # no window manager: the keyboard follows the pointer
+take_window "$tmp/stderr"
 
 # menu choice 1: the calculation
 xdotool type --delay 40 "1"

@@ -48,15 +48,7 @@ start_driver() {  # name
   MARDOVEX_WINDOW=window MARDOVEX_SNAPSHOT="$tmp/snap.png" MARDOVEX_DRIVER_OUT="$tmp/out.txt" \
     "$driver" >"$tmp/$1.stdout" 2>"$tmp/$1.stderr" &
   app_pid=$!
-  if ! poll find_window; then
-    cat "$tmp/$1.stderr"
-    echo "FAIL: $1: no window appeared"
-    exit 1
-  fi
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  WX=$X WY=$Y
-  # no window manager: the keyboard follows the pointer
-  xdotool mousemove --window "$wid" 300 300
+  take_window "$tmp/$1.stderr" "$1"
 }
 # status_ink: text pixels in the status line (under the 768-pixel picture)
 status_ink() { shot; count_other 0 770 1024 22 '#E0E0E0'; }

@@ -63,3 +63,18 @@ count_colour() {
   convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
     grep -c -i " $5" || true
 }
+
+# take_window LOG [LABEL]: waits (with the script's own poll) until the
+# script's find_window sets $wid, keeps the window's corner in WX and WY,
+# and puts the pointer inside it: with no window manager the keyboard
+# follows the pointer. No window: LOG is shown and the test ends.
+take_window() {
+  if ! poll find_window; then
+    cat "$1"
+    echo "FAIL: ${2:+$2: }no window appeared"
+    exit 1
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  WX=$X WY=$Y
+  xdotool mousemove --window "$wid" 300 300
+}
