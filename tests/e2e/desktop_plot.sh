@@ -23,15 +23,16 @@ grep -q '^ 1.0000E+19 - multiplication factor for radial current' "$settings" ||
   { echo "FAIL: could not set the multiplier in $settings"; exit 1; }
 
 # ---- helpers -------------------------------------------------------------------
-poll() {  # CONDITION-COMMAND...: up to 60 s
-  for _ in $(seq 600); do
+poll() {  # CONDITION-COMMAND...: up to 60 s of wall time, however slow each try
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     "$@" && return 0
     sleep 0.1
   done
   return 1
 }
 find_window() {
-  wid="$(xdotool search --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
+  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
   [ -n "$wid" ]
 }
 # The plot area below the legend lines and the closing lines: rows 150 to

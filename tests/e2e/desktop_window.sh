@@ -31,7 +31,7 @@ count_other() {
     grep -v '^#' | grep -v -c -i " $5" || true
 }
 find_window() {
-  wid="$(xdotool search --name '^mardovex$' 2>/dev/null | head -1)"
+  wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]
 }
 alive() { kill -0 "$app_pid" 2>/dev/null; }

@@ -68,13 +68,21 @@ count_colour() {
 # script's find_window sets $wid, keeps the window's corner in WX and WY,
 # and puts the pointer inside it: with no window manager the keyboard
 # follows the pointer. No window: LOG is shown and the test ends.
+# A window found while it is still being set up may be gone a moment later,
+# so it is taken only once its geometry can be read and the pointer moved in.
+window_ready() {
+  find_window || return 1
+  local geometry
+  geometry="$(timeout 10 xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || return 1
+  eval "$geometry"
+  [ -n "${X:-}" ] && [ -n "${Y:-}" ] || return 1
+  WX=$X WY=$Y
+  timeout 10 xdotool mousemove --window "$wid" 300 300 2>/dev/null
+}
 take_window() {
-  if ! poll find_window; then
+  if ! poll window_ready; then
     cat "$1"
     echo "FAIL: ${2:+$2: }no window appeared"
     exit 1
   fi
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  WX=$X WY=$Y
-  xdotool mousemove --window "$wid" 300 300
 }
