@@ -246,13 +246,20 @@ std::shared_ptr<Font> Font::open(const FontRequest& request) {
     FT_Done_Face(face);
     return nullptr;
   }
+  auto impl = std::make_unique<Impl>();
+  impl->face = face;
+  return adopt(std::move(impl), found->path, found->family);
+}
+
+std::shared_ptr<Font> Font::adopt(std::unique_ptr<Impl> impl, const std::string& file,
+                                  const std::string& family) {
+  const FT_Face face = impl->face;
   std::shared_ptr<Font> font(new Font());
-  font->impl_ = std::make_unique<Impl>();
-  font->impl_->face = face;
+  font->impl_ = std::move(impl);
   font->ascent_ = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
   font->cell_ = font->ascent_ + static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-  font->file_ = found->path;
-  font->family_ = found->family;
+  font->file_ = file;
+  font->family_ = family;
   return font;
 }
 
@@ -266,14 +273,9 @@ std::shared_ptr<Font> Font::open_pixel_size(const std::string& pattern, int pixe
     FT_Done_Face(face);
     return nullptr;
   }
-  std::shared_ptr<Font> font(new Font());
-  font->impl_ = std::make_unique<Impl>();
-  font->impl_->face = face;
-  font->ascent_ = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-  font->cell_ = font->ascent_ + static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-  font->file_ = found->path;
-  font->family_ = found->family;
-  return font;
+  auto impl = std::make_unique<Impl>();
+  impl->face = face;
+  return adopt(std::move(impl), found->path, found->family);
 }
 
 int Font::text_width(std::string_view utf8) const {

@@ -59,6 +59,9 @@ class Font {
  private:
   Font() = default;
   struct Impl;
+  // A font around an opened, sized face (held by impl).
+  static std::shared_ptr<Font> adopt(std::unique_ptr<Impl> impl, const std::string& file,
+                                     const std::string& family);
   std::unique_ptr<Impl> impl_;
   int ascent_ = 0;
   int cell_ = 0;
