@@ -19,8 +19,20 @@ std::int64_t electrode_count(const Run& run) {
   return n;
 }
 
+// Whether some electrode covers the radius of point p: [begin, end), and a
+// radius that is no number lies on none.
+bool covered_by_electrode(const Run& run, std::int64_t p) {
+  if (run.ELENABLE != 1) return false;
+  const std::int64_t electrodes = electrode_count(run);
+  for (std::int64_t j = 1; j <= electrodes; ++j) {
+    if (run.FLOATINGBEGIN(j) <= run.R(p) && run.R(p) < run.FLOATINGEND(j)) return true;
+  }
+  return false;
+}
+
 // A floating electrode draws no net current: its voltage is whatever makes
 // the two terms of the current density cancel at the present potential.
+// (Every covering electrode would set the same value, so one is enough.)
 inline void floating_rule(Run& run, const MarchContext& context, std::int64_t p) {
   if (!context.options.literal) {
     if (!context.floating.empty() && context.floating[static_cast<std::size_t>(p)]) {
@@ -28,12 +40,8 @@ inline void floating_rule(Run& run, const MarchContext& context, std::int64_t p)
     }
     return;
   }
-  if (run.ELENABLE != 1) return;
-  const std::int64_t electrodes = electrode_count(run);
-  for (std::int64_t j = 1; j <= electrodes; ++j) {
-    if (run.FLOATINGBEGIN(j) <= run.R(p) && run.R(p) < run.FLOATINGEND(j)) {
-      run.UELECTRODES(p) = run.UPLASMA(p) + run.CO3(p) * std::log(run.CO2(p) / run.CO1(p));
-    }
+  if (covered_by_electrode(run, p)) {
+    run.UELECTRODES(p) = run.UPLASMA(p) + run.CO3(p) * std::log(run.CO2(p) / run.CO1(p));
   }
 }
 
@@ -45,20 +53,14 @@ inline double current_density(const Run& run, std::int64_t p) {
 }  // namespace
 
 MarchContext::MarchContext(const Run& run, SolverOptions options_in) : options(options_in) {
-  if (options.literal || run.ELENABLE != 1) return;
+  if (options.literal || run.ELENABLE != 1 || electrode_count(run) <= 0) return;
   const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
-  const std::int64_t electrodes = electrode_count(run);
-  if (electrodes <= 0) return;
   floating.assign(static_cast<std::size_t>(last + 1), 0);
   floating_shift.assign(static_cast<std::size_t>(last + 1), 0.0);
   for (std::int64_t p = 1; p <= last; ++p) {
-    for (std::int64_t j = 1; j <= electrodes; ++j) {
-      if (run.FLOATINGBEGIN(j) <= run.R(p) && run.R(p) < run.FLOATINGEND(j)) {
-        floating[static_cast<std::size_t>(p)] = 1;
-        floating_shift[static_cast<std::size_t>(p)] =
-            run.CO3(p) * std::log(run.CO2(p) / run.CO1(p));
-        break;  // every covering electrode sets the same voltage
-      }
+    if (covered_by_electrode(run, p)) {
+      floating[static_cast<std::size_t>(p)] = 1;
+      floating_shift[static_cast<std::size_t>(p)] = run.CO3(p) * std::log(run.CO2(p) / run.CO1(p));
     }
   }
 }
@@ -67,13 +69,7 @@ bool on_floating_electrode(const Run& run, const MarchContext& context, std::int
   if (!context.options.literal) {
     return !context.floating.empty() && context.floating[static_cast<std::size_t>(p)];
   }
-  if (run.ELENABLE != 1) return false;
-  const std::int64_t electrodes = electrode_count(run);
-  bool covered = false;
-  for (std::int64_t j = 1; j <= electrodes; ++j) {
-    if (run.FLOATINGBEGIN(j) <= run.R(p) && run.R(p) < run.FLOATINGEND(j)) covered = true;
-  }
-  return covered;
+  return covered_by_electrode(run, p);
 }
 
 double evaluate_current_density(const Run& run, std::int64_t p) { return current_density(run, p); }
