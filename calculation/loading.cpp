@@ -3,7 +3,6 @@
 // grid and takes the electrode voltage file as the grid itself.
 #include <cstdint>
 #include <limits>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -42,13 +41,7 @@ void make_room(GridArray& a, std::int64_t k) {
   if (k <= a.size()) return;
   std::int64_t n = a.size() < 16 ? 16 : a.size() * 2;
   if (n < k) n = k;
-  try {
-    a.values().resize(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
-  } catch (const std::bad_alloc&) {
-    throw Failure(kInsufficientMemory, "insufficient virtual memory");
-  } catch (const std::length_error&) {
-    throw Failure(kSizeOverflow, "Cannot allocate array - overflow on array size calculation.");
-  }
+  grow_array(a, n);
 }
 
 // A refusal: what is wrong, with the counts, then a pause so that it can be

@@ -20,6 +20,8 @@ int run_main_program(Window& window, std::function<std::uint64_t()> seed_source)
 // An array of n elements holding NaN; failure 179 when its byte size cannot
 // be represented, 41 when no memory can be had.
 GridArray create_array(std::int64_t n);
+// Grows an array to n elements (new ones NaN), with the same failures.
+void grow_array(GridArray& array, std::int64_t n);
 
 // ---- settings files (settings.cpp) -------------------------------------------
 bool startup_test(Run& run);  // false: a reset question was answered 0

@@ -32,3 +32,27 @@ TEST(CreateArray, SizesThatCannotBeHadAreCleanFailures) {
 }
 
 }  // namespace mardovex
+
+namespace mardovex {
+
+TEST(GrowArray, KeepsItsValuesAddsNaNAndFailsCleanlyBeyondMemory) {
+  GridArray a = create_array(2);
+  a(1) = 1.5;
+  a(2) = -2.5;
+  grow_array(a, 4);
+  ASSERT_EQ(a.size(), 4);
+  EXPECT_EQ(a(1), 1.5);
+  EXPECT_EQ(a(2), -2.5);
+  EXPECT_TRUE(std::isnan(a(4)));
+  grow_array(a, 3);  // never shrinks
+  EXPECT_EQ(a.size(), 4);
+  try {
+    grow_array(a, std::int64_t{1} << 40);
+    FAIL() << "a table beyond memory and swap was grown";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), 41);
+  }
+  EXPECT_EQ(a.size(), 4);
+}
+
+}  // namespace mardovex
