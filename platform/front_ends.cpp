@@ -62,7 +62,8 @@ void save_snapshot(const Window& window, const std::string& path) {
 
 int run_in_window(const std::function<int(Window&)>& program) {
   std::string error;
-  const auto kind = choose_front_end(std::getenv("MARDOVEX_WINDOW"), display_available(), error);
+  const char* forced = std::getenv("MARDOVEX_WINDOW");
+  const auto kind = choose_front_end(forced, display_available(), error);
   if (!kind) {
     std::cerr << "mardovex: " << error << std::endl;
     return 1;
@@ -74,7 +75,6 @@ int run_in_window(const std::function<int(Window&)>& program) {
   if (*kind == FrontEndKind::Desktop) {
     std::string why;
     if (auto code = run_desktop(window, program, snapshot, why)) return *code;
-    const char* forced = std::getenv("MARDOVEX_WINDOW");
     if (forced && *forced) {
       std::cerr << "mardovex: cannot open the window: " << why << std::endl;
       return 1;
