@@ -10,13 +10,12 @@ namespace mardovex {
 class Failure : public std::runtime_error {
  public:
   Failure(int number, std::string message)
-      : std::runtime_error(message), number_(number), message_(std::move(message)) {}
+      : std::runtime_error(message), number_(number) {}
   int number() const { return number_; }
-  const std::string& message() const { return message_; }
+  std::string message() const { return what(); }
 
  private:
   int number_;
-  std::string message_;
 };
 
 // Failure numbers of the text layer and of array creation.
