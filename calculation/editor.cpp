@@ -7,17 +7,12 @@
 #include <string_view>
 
 #include "calculation/profiles.h"
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
 namespace {
 
-void say(Run& run, std::string_view text) { console_write_free(run.window, {text}); }
-void empty_record(Run& run) { console_write_free(run.window, {}); }
-void input_error(Run& run) {
-  say(run, "Input error");
-  empty_record(run);
-}
 
 // Prompt records, then one value read straight into the variable (a lone "/"
 // leaves it as it was).

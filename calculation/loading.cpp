@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 #include "numerics/numerics.h"
 
@@ -13,7 +14,6 @@ namespace mardovex {
 
 namespace {
 
-constexpr std::string_view kInputFolder = "Input files";
 constexpr int kMessagePauseMs = 2000;  // as long as a save's confirmation
 
 std::int32_t clamp_to_int32(std::int64_t v) {

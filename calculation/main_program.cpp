@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
@@ -47,7 +48,7 @@ bool settings_can_serve(Run& run, std::string_view purpose, bool with_accuracies
   }
   if (problems.empty()) return true;
   for (const std::string& p : problems) console_write_free(run.window, {std::string_view(p)});
-  console_write_free(run.window, {});
+  empty_record(run);
   run.window.sleep_ms(kMessagePauseMs);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
@@ -11,7 +12,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-void free_text(Run& run, std::string_view text) { console_write_free(run.window, {text}); }
 
 void list_values(Run& run) {
   static const Layout kInteger("(A5, I11, A)");
@@ -21,7 +21,7 @@ void list_values(Run& run) {
   static const Layout kFloating("(A10, I1, A2, ES11.4, A, I1)");
   Window& w = run.window;
 
-  free_text(run, "Your current physical parameters are:");
+  say(run, "Your current physical parameters are:");
   console_write_fixed(w, kInteger, {"(1) "sv, run.ATOMNUMBER, " - atom mass number"sv});
   console_write_fixed(w, kReal, {"(2) "sv, run.INTERACTSECTION,
                                  " - interaction cross section on the infinity [m^2]"sv});
@@ -48,7 +48,7 @@ void list_values(Run& run) {
                            " - radial coordinate of ending of floating electrode "sv, k});
     }
   }
-  free_text(run, "Parameters that are being read from their own files");
+  say(run, "Parameters that are being read from their own files");
   // A profile counts as constant only for a value above zero: -1.0 marks a
   // varying one, and zero or NaN cannot be a constant profile either.
   if (run.TECONST > 0.0) {
@@ -78,9 +78,9 @@ void list_values(Run& run) {
                          " - background gas density [m^-3] spline interpolation of degree"sv,
                          run.INTERMODE});
   }
-  free_text(run, "");
+  say(run, "");
 
-  free_text(run, "Your current program settings are:");
+  say(run, "Your current program settings are:");
   console_write_fixed(w, kInteger,
                       {"(1) "sv, run.N, " - length of input/output data arrays"sv});
   console_write_fixed(w, kReal, {"(2) "sv, run.EDGEACCURACY,
@@ -117,15 +117,15 @@ void list_values(Run& run) {
     console_write_fixed(w, kReal, {"(-) "sv, run.UMIN, " - minimum of displayed voltage"sv});
     console_write_fixed(w, kReal, {"(-) "sv, run.UMAX, " - maximum of displayed voltage"sv});
   }
-  free_text(run, " ");
+  say(run, " ");
 }
 
 void show_menu(Run& run) {
-  free_text(run, "Do you want to change parameters? Press:");
-  free_text(run, "1 - No, start the program;");
-  free_text(run, "2 - Change physical parameters;");
-  free_text(run, "3 - Change program settings;");
-  free_text(run, "4 - Choose step form of electrodes voltage;");
+  say(run, "Do you want to change parameters? Press:");
+  say(run, "1 - No, start the program;");
+  say(run, "2 - Change physical parameters;");
+  say(run, "3 - Change program settings;");
+  say(run, "4 - Choose step form of electrodes voltage;");
 }
 
 }  // namespace
@@ -137,8 +137,7 @@ std::int32_t menu_head(Run& run) {
     show_menu(run);
     console_read(run.window, {&run.MODE});
     if (run.MODE >= 1 && run.MODE <= 4) return run.MODE;
-    free_text(run, "Input error");
-    console_write_free(run.window, {});
+    input_error(run);
   }
 }
 

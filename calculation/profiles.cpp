@@ -10,23 +10,17 @@
 #include <limits>
 #include <string_view>
 
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
 namespace {
 
-constexpr std::string_view kInputFolder = "Input files";
 
 // Torr to N/m^2. The program has always used this single-precision number,
 // and stored gas densities depend on it, so it stays.
 constexpr double kTorrToPascal = 133.0657958984375;
 
-void say(Run& run, std::string_view text) { console_write_free(run.window, {text}); }
-void empty_record(Run& run) { console_write_free(run.window, {}); }
-void input_error(Run& run) {
-  say(run, "Input error");
-  empty_record(run);
-}
 
 // Asks for one double until the answer is accepted. A scratch value has no
 // previous contents worth keeping, so an answer that gives no value (a lone

@@ -4,13 +4,13 @@
 #include <limits>
 #include <string_view>
 
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
 
 namespace {
 
-constexpr std::string_view kOutputFolder = "Output files";
 
 void write_header(Run& run, const Layout& integer_line, const Layout& real_line,
                   const Layout& electrode_line) {

@@ -7,12 +7,12 @@
 #include <limits>
 #include <string_view>
 
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
 namespace {
 
-constexpr std::string_view kSettingsFolder = "Settings and parameters";
 constexpr std::string_view kPhysicalName = "Physical parameters.txt";
 constexpr std::string_view kSettingsName = "Program settings.txt";
 constexpr int kSavePauseMs = 2000;  // long enough to read the confirmation
@@ -72,7 +72,7 @@ bool reset_answer(Run& run, std::string_view question) {
     console_read(run.window, {&run.ANSWER});
     if (run.ANSWER == 1.0f) return true;
     if (run.ANSWER == 0.0f) return false;
-    console_write_free(run.window, {std::string_view("Input error")});
+    say(run, "Input error");
   }
 }
 
@@ -139,8 +139,8 @@ void read_settings_records(Run& run) {
 }
 
 void confirm_and_pause(Run& run, std::string_view confirmation) {
-  console_write_free(run.window, {confirmation});
-  console_write_free(run.window, {});
+  say(run, confirmation);
+  empty_record(run);
   run.window.sleep_ms(kSavePauseMs);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "calculation/dialogue.h"
 #include "calculation/solver.h"
 
 namespace mardovex {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::int32_t kRgbWhite = 0xFFFFFF;
 
-void say(Run& run, std::string_view text) { console_write_free(run.window, {text}); }
 
 std::int32_t clamp_to_int32(std::int64_t v) {
   if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
