@@ -102,6 +102,8 @@ struct Window::Model {
     }
   }
   int rows() const { return std::max(1, height / line_h); }
+  // Top pixel row of the cursor's text row.
+  int cursor_y() const { return (text_row - 1) * line_h; }
 
   PixelTarget whole() {
     return PixelTarget{fb.data(), width, height, 0, 0, width - 1, height - 1};
@@ -137,7 +139,7 @@ struct Window::Model {
   // background colour first; the rest of the line keeps its pixels.
   void draw_console_text(std::string_view text) {
     load_console_font();
-    const int y = (text_row - 1) * line_h;
+    const int y = cursor_y();
     PixelTarget t = whole();
     if (console_font) {
       const int w = console_font->text_width(text);
@@ -149,8 +151,7 @@ struct Window::Model {
 
   void restore_echo_row() {
     if (!echo_active) return;
-    const int y = (text_row - 1) * line_h;
-    std::copy(echo_saved.begin(), echo_saved.end(), fb.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    std::copy(echo_saved.begin(), echo_saved.end(), fb.begin() + static_cast<std::ptrdiff_t>(cursor_y()) * width);
     echo_active = false;
   }
 
@@ -452,21 +453,18 @@ void Window::show_pending_input(std::string_view typed) {
     std::lock_guard<std::mutex> l(lock_);
     Model& m = *m_;
     m.load_console_font();
-    if (!m.echo_active) {
-      m.make_cursor_visible();
-      const int y = (m.text_row - 1) * m.line_h;
-      const auto first = m.fb.begin() + static_cast<std::ptrdiff_t>(y) * m.width;
-      const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(std::min(m.line_h, m.height - y)) * m.width;
-      m.echo_saved.assign(first, first + n);
-      m.echo_active = true;
-    } else {
-      const int y = (m.text_row - 1) * m.line_h;
-      std::copy(m.echo_saved.begin(), m.echo_saved.end(), m.fb.begin() + static_cast<std::ptrdiff_t>(y) * m.width);
-    }
+    // Every echo starts from the row as it was before the first one.
+    m.restore_echo_row();
+    m.make_cursor_visible();
+    const int row_y = m.cursor_y();
+    const auto first = m.fb.begin() + static_cast<std::ptrdiff_t>(row_y) * m.width;
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(std::min(m.line_h, m.height - row_y)) * m.width;
+    m.echo_saved.assign(first, first + n);
+    m.echo_active = true;
     m.draw_console_text(typed);
     // the caret: a bar under the next character cell
     const int x = m.console_font ? m.console_font->text_width(typed) : 0;
-    const int y = (m.text_row - 1) * m.line_h + m.line_h - 2;
+    const int y = row_y + m.line_h - 2;
     for (int yy = y; yy < y + 2 && yy < m.height; ++yy)
       for (int xx = x; xx < std::min(m.width, x + m.col_w); ++xx)
         m.fb[static_cast<std::size_t>(yy) * m.width + xx] = m.text_rgb;
