@@ -253,13 +253,13 @@ void Window::set_front_end(FrontEnd* front_end) {
   front_end_ = front_end;
 }
 
+FrontEnd* Window::front_end() const {
+  std::lock_guard<std::mutex> l(lock_);
+  return front_end_;
+}
+
 void Window::notify_changed() {
-  FrontEnd* fe = nullptr;
-  {
-    std::lock_guard<std::mutex> l(lock_);
-    fe = front_end_;
-  }
-  if (fe) fe->changed();
+  if (FrontEnd* fe = front_end()) fe->changed();
 }
 
 void Window::f_getwindowconfig(WindowConfig& c) {
@@ -407,12 +407,7 @@ void Window::settextcolorrgb(std::int32_t rgb_value) {
 }
 
 void Window::sleep_ms(int ms) {
-  FrontEnd* fe = nullptr;
-  {
-    std::lock_guard<std::mutex> l(lock_);
-    fe = front_end_;
-  }
-  if (fe) fe->sleep_ms(ms);
+  if (FrontEnd* fe = front_end()) fe->sleep_ms(ms);
 }
 
 // ---- console -------------------------------------------------------------------
@@ -431,11 +426,7 @@ void Window::put_record(std::string_view record) {
 }
 
 std::optional<std::string> Window::get_record() {
-  FrontEnd* fe = nullptr;
-  {
-    std::lock_guard<std::mutex> l(lock_);
-    fe = front_end_;
-  }
+  FrontEnd* fe = front_end();
   if (!fe) return std::nullopt;
   // The lock is not held while waiting: the window thread keeps drawing.
   std::optional<std::string> line = fe->read_line();

@@ -146,6 +146,7 @@ class Window : public ConsoleDevice {
   std::unique_ptr<Model> m_;
   mutable std::mutex lock_;
   FrontEnd* front_end_ = nullptr;
+  FrontEnd* front_end() const;  // front_end_, read under the lock
   void notify_changed();
 };
 
