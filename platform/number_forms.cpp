@@ -58,6 +58,16 @@ int scientific_digits(T ax, int d, char* mant, std::size_t& mant_len) {
   return e[1] == '-' ? -exponent : exponent;
 }
 
+// |x| in fixed form with d decimals, written after a '-' at buf[0] (the
+// point is always written); returns the end of the digits.
+template <class T>
+char* fixed_digits(char (&buf)[kBuffer], T ax, int d) {
+  buf[0] = '-';
+  char* end = std::to_chars(buf + 1, buf + kBuffer - 1, ax, std::chars_format::fixed, d).ptr;
+  if (d == 0) *end++ = '.';
+  return end;
+}
+
 // The digits of an exponent, zero-padded to `digits`.
 void append_exponent_digits(std::string& out, int exponent, int digits) {
   char buf[8];
@@ -109,10 +119,7 @@ void append_F(std::string& out, double value, int w, int d) {
     return;
   }
   char buf[kBuffer];
-  buf[0] = '-';
-  const auto r = std::to_chars(buf + 1, buf + sizeof buf - 1, std::fabs(value), std::chars_format::fixed, d);
-  char* end = r.ptr;
-  if (d == 0) *end++ = '.';
+  char* end = fixed_digits(buf, std::fabs(value), d);
   // A negative value that rounds to zero is written without its sign.
   const bool all_zero = std::all_of(buf + 1, end, [](char c) { return c == '0' || c == '.'; });
   const char* begin = (value < 0.0 && !all_zero) ? buf : buf + 1;
@@ -178,7 +185,6 @@ void append_free_real(std::string& out, T value, const RealField& f) {
   const bool negative = value < 0;
   bool exponent_form = true;
   char buf[kBuffer];
-  std::size_t len = 0;
   int k = 0;
   if (ax != 0 && ax >= static_cast<T>(0.0999) && static_cast<double>(ax) < f.fixed_limit) {
     // k and the choice of form come from the value rounded to d decimals.
@@ -225,13 +231,9 @@ void append_free_real(std::string& out, T value, const RealField& f) {
     return;
   }
   // Fixed form: d - k decimals, right-justified in w - n columns, n blanks.
-  buf[0] = '-';
-  const auto r = std::to_chars(buf + 1, buf + sizeof buf - 1, ax, std::chars_format::fixed, f.d - k);
-  char* end = r.ptr;
-  if (f.d - k == 0) *end++ = '.';
+  const char* end = fixed_digits(buf, ax, f.d - k);
   const char* begin = negative ? buf : buf + 1;
-  len = static_cast<std::size_t>(end - begin);
-  append_right(out, std::string_view(begin, len), f.w - f.n);
+  append_right(out, std::string_view(begin, static_cast<std::size_t>(end - begin)), f.w - f.n);
   out.append(static_cast<std::size_t>(f.n), ' ');
 }
 
