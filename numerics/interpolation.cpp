@@ -180,7 +180,7 @@ void INTERPOLATION(GridArray& X, GridArray& Y, GridArray& R, GridArray& Z,
     R(i) = static_cast<double>(i - 1) * SPACING;
     const double r = R(i);
     if (points <= 0) continue;  // empty table: radii only
-    const std::int64_t j = points >= 2 ? finder.find(r) : 0;
+    const std::int64_t j = finder.find(r);
     if (j > 0) {
       switch (degree) {
         case 1:
