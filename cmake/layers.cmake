@@ -1,0 +1,129 @@
+# The layers of the program, of its tests and of its benchmarks, lowest
+# first. Each layer lists its files (paths from the source root; * stands for
+# any name within one folder) and the layers whose headers it may include;
+# a layer may also include whatever those layers may include. A file belongs
+# to the first layer whose list matches it, and every C++ file must belong to
+# one.
+#
+# The build makes one library of each program layer (mardovex_NAME) from
+# these lists and links it to the layers it uses; scripts/check-layers
+# refuses an #include of a layer not used. A new file under platform/ goes
+# into the list of its layer: the build stops until it has one.
+
+set(MARDOVEX_LAYERS
+  numerics text window front_ends calculation app
+  test_numerics test_text test_window test_calculation test_programs
+  bench_numerics bench_text bench_calculation)
+
+# Folders holding the C++ files that must each belong to a layer.
+set(MARDOVEX_LAYER_FOLDERS numerics platform calculation app tests bench)
+
+# ---- the program ------------------------------------------------------------
+
+# Pure routines on arrays: no file, console or window.
+set(LAYER_numerics_USES)
+set(LAYER_numerics_FILES numerics/*)
+
+# Text records: fixed layouts, free format out and in, number forms, the
+# file unit, and the failures they raise.
+set(LAYER_text_USES)
+set(LAYER_text_FILES
+  platform/failure.h
+  platform/text_records.h platform/text_records_detail.h platform/text_records.cpp
+  platform/number_forms.cpp
+  platform/free_input.cpp
+  platform/file_unit.cpp)
+
+# The window model: framebuffer, console text, drawing, fonts (FreeType,
+# fontconfig), PNG pictures (libpng). Deterministic: no clock, no display.
+set(LAYER_window_USES text)
+set(LAYER_window_FILES
+  platform/window.h platform/window.cpp
+  platform/fonts.h platform/fonts.cpp
+  platform/png_file.h platform/png_file.cpp)
+
+# The front ends that show the window model (the terminal; the desktop
+# window through SDL2) and the clock, the only contact with real time.
+set(LAYER_front_ends_USES window)
+set(LAYER_front_ends_FILES
+  platform/front_ends.h platform/front_ends.cpp
+  platform/desktop_front_end.cpp
+  platform/clock.h platform/clock.cpp)
+
+# The main program and its stages.
+set(LAYER_calculation_USES numerics window)
+set(LAYER_calculation_FILES calculation/*)
+
+# The process: a window on a front end, the main program on it.
+set(LAYER_app_USES calculation front_ends)
+set(LAYER_app_FILES app/*)
+
+# ---- tests and benchmarks: each links only the layers it uses ---------------
+
+set(LAYER_test_numerics_USES numerics)
+set(LAYER_test_numerics_FILES tests/numerics/*)
+set(LAYER_test_text_USES text)
+set(LAYER_test_text_FILES tests/platform/text_*)
+set(LAYER_test_window_USES front_ends)
+set(LAYER_test_window_FILES tests/platform/*)
+set(LAYER_test_calculation_USES calculation)
+set(LAYER_test_calculation_FILES tests/calculation/*)
+# Helper programs of the end-to-end tests, one program per file.
+set(LAYER_test_programs_USES front_ends)
+set(LAYER_test_programs_FILES tests/programs/*)
+
+set(LAYER_bench_numerics_USES numerics)
+set(LAYER_bench_numerics_FILES bench/numerics.cpp)
+set(LAYER_bench_text_USES text)
+set(LAYER_bench_text_FILES bench/text_records.cpp)
+set(LAYER_bench_calculation_USES calculation)
+set(LAYER_bench_calculation_FILES bench/*)
+
+# ---- lookups shared by the build and the check ------------------------------
+
+# mardovex_layer_of(OUT FILE): the layer of FILE (a path from the source
+# root), or an empty string when no layer lists it.
+function(mardovex_layer_of out file)
+  foreach(layer IN LISTS MARDOVEX_LAYERS)
+    foreach(pattern IN LISTS LAYER_${layer}_FILES)
+      string(REPLACE "." "\\." regex "${pattern}")
+      string(REPLACE "*" "[^/]*" regex "${regex}")
+      if(file MATCHES "^${regex}$")
+        set(${out} ${layer} PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# mardovex_layer_reach(OUT LAYER): LAYER and every layer it may include,
+# directly or through the layers it uses.
+function(mardovex_layer_reach out layer)
+  set(reach ${layer})
+  set(pending ${LAYER_${layer}_USES})
+  while(pending)
+    list(POP_FRONT pending next)
+    if(NOT next IN_LIST reach)
+      list(APPEND reach ${next})
+      list(APPEND pending ${LAYER_${next}_USES})
+    endif()
+  endwhile()
+  set(${out} ${reach} PARENT_SCOPE)
+endfunction()
+
+# mardovex_layered_files(OUT ROOT): every C++ file (.cpp, .h) of the layer
+# folders under ROOT, as paths from ROOT.
+function(mardovex_layered_files out root)
+  set(globs)
+  foreach(folder IN LISTS MARDOVEX_LAYER_FOLDERS)
+    list(APPEND globs ${root}/${folder}/*.cpp ${root}/${folder}/*.h)
+  endforeach()
+  if(CMAKE_SCRIPT_MODE_FILE)
+    file(GLOB_RECURSE files RELATIVE ${root} ${globs})
+  else()  # a new file configures the build again
+    file(GLOB_RECURSE files RELATIVE ${root} CONFIGURE_DEPENDS ${globs})
+  endif()
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
