@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "calculation_case.h"
@@ -182,6 +183,31 @@ TEST(OutwardMarch, TwentyFirstUpdateIsAlwaysFollowedByARestart) {
       EXPECT_EQ(c.run.UPLASMA(2), 0.0);  // continued flat from the axis
       EXPECT_EQ(c.run.ULOW, 0.0);
     }
+  }
+}
+
+// The same case from a potential V other than zero: the point equation's
+// root is V + 1, and the start at V needs a restart. The restart begins at V
+// times 1 + 0.05*(2u - 1), u the next draw; V is chosen (from a copy of the
+// generator) so that this is the root, where one update settles the point.
+// Any other factor restarts 9 or more away from the root (0.5), or near V
+// again (0.005), and with one restart allowed the point breaks down.
+TEST(OutwardMarch, RestartBeginsWithinFivePercentOfThePotentialBefore) {
+  for (const std::uint64_t seed : {12345u, 1u, 2u}) {
+    Synthetic c(1, 0x1p-20);
+    c.run.CO5(1) = -2.0;
+    c.run.CO5(2) = -4e300;
+    c.run.random.seed(seed);
+    std::mt19937_64 next_draws = c.run.random;
+    const double u = open_unit(next_draws());
+    const double V = 1.0 / (0.05 * ((u + u) - 1.0));
+    SolverOptions options;
+    options.restart_bound = 1;
+    MarchContext context(c.run, options);
+    std::int64_t K = 0;
+    ASSERT_EQ(c.march_from(1, V, context, K), MarchEnd::Complete) << "seed " << seed << ", V " << V;
+    EXPECT_NEAR(c.run.UPLASMA(2), V + 1.0, 1e-12 * std::fabs(V)) << "seed " << seed;
+    EXPECT_EQ(c.run.RESTARTBOUNDHITS, 0);
   }
 }
 
