@@ -234,6 +234,11 @@ TEST(TextReadFree, RecordsIntoItems) {
       {{"3*7"}, 7, 7.0f, 7.0, 0},
       {{"2*2.5 9"}, 2, 2.5f, 9.0, 0},
       {{"1 9*4"}, 1, 4.0f, 4.0, 0},
+      // Counts beyond 2^64 are still that many copies (they would wrap to 0
+      // and 1 in 64 bits), and those past the last item are ignored.
+      {{"18446744073709551616*5"}, 5, 5.0f, 5.0, 0},
+      {{"18446744073709551617*6", "7"}, 6, 6.0f, 6.0, 1},
+      {{"1 340282366920938463463374607431768211457*8"}, 1, 8.0f, 8.0, 0},
       // The slash ends the read; the rest keep their contents.
       {{"5 /"}, 5, 0.0f, 0.0, 0},
       {{"5/ 6 7"}, 5, 0.0f, 0.0, 0},
