@@ -15,13 +15,16 @@
 
 namespace mardovex::testing {
 
+// The plot's colours as the framebuffer holds them (0x00BBGGRR: red in the
+// lowest byte), written out rather than taken from the program's constants,
+// so that a wrong colour there is caught.
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kGrey = static_cast<std::uint32_t>(kGridGrey);
-constexpr std::uint32_t kBlue = static_cast<std::uint32_t>(kCurveBlue);
-constexpr std::uint32_t kRed = static_cast<std::uint32_t>(kCurveRed);
-constexpr std::uint32_t kGreen = static_cast<std::uint32_t>(kCurveGreen);
-constexpr std::uint32_t kMagenta = static_cast<std::uint32_t>(kCurveMagenta);
+constexpr std::uint32_t kGrey = 0xC0C0C0;     // red 192, green 192, blue 192
+constexpr std::uint32_t kBlue = 0xFF0000;     // red 0, green 0, blue 255
+constexpr std::uint32_t kRed = 0x0000FF;      // red 255, green 0, blue 0
+constexpr std::uint32_t kGreen = 0x32CD32;    // red 50, green 205, blue 50
+constexpr std::uint32_t kMagenta = 0xFF00FF;  // red 255, green 0, blue 255
 
 // A session whose run has a grid of n intervals over `radius`, the radii
 // written as a file would give them back (three decimals), every profile
