@@ -4,6 +4,7 @@
 # multiplied into view; the menu choice is typed with xdotool, and a
 # screenshot of the final plot must show the blue, red, green and magenta
 # curves inside the frame. Then the closing Enter and Yes end the process.
+# Every answer waits until the status line shows the pending input.
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
@@ -45,7 +46,9 @@ final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
 app_pid=$!
 take_window "$tmp/stderr"
 
-# menu choice 1: the calculation
+# menu choice 1: the calculation, typed once the menu waits for it (keys
+# typed before the read starts could be lost)
+poll pending_shown || fail "the menu never waited for a choice"
 xdotool type --delay 40 "1"
 xdotool key Return
 
@@ -63,8 +66,10 @@ else
   fail "no final plot within 60 s"
 fi
 
-# the closing Enter, then Yes in the end-of-run box (keys typed before the
-# box opens wait unused, so Yes is given until the process has ended)
+# the closing Enter once the program waits for it, then Yes in the
+# end-of-run box (keys typed before the box opens wait unused, so Yes is
+# given until the process has ended)
+poll pending_shown || fail "the program never waited for the closing Enter"
 xdotool key Return
 answer_yes() {
   kill -0 "$app_pid" 2>/dev/null || return 0

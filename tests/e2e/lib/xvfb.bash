@@ -63,6 +63,16 @@ count_colour() {
   convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
     grep -c -i " $5" || true
 }
+# count_other X Y W H '#RRGGBB': pixels of any other colour there
+count_other() {
+  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
+    grep -v '^#' | grep -v -c -i " $5" || true
+}
+# status_ink: text pixels in the status line (under the 768-pixel picture),
+# from a fresh screenshot; pending_shown: the status line shows a pending
+# input ("Input pending in ..."), so typed keys reach a read.
+status_ink() { shot; count_other 0 770 1024 22 '#E0E0E0'; }
+pending_shown() { [ "$(status_ink)" -gt 100 ]; }
 
 # take_window LOG [LABEL]: waits (with the script's own poll) until the
 # script's find_window sets $wid, keeps the window's corner in WX and WY,
