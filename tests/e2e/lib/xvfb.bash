@@ -70,9 +70,14 @@ count_other() {
 }
 # status_ink: text pixels in the status line (under the 768-pixel picture),
 # from a fresh screenshot; pending_shown: the status line shows a pending
-# input ("Input pending in ..."), so typed keys reach a read.
+# input ("Input pending in ..."), so typed keys reach a read. A status line
+# not drawn yet is no text: the line must be mostly its light grey.
 status_ink() { shot; count_other 0 770 1024 22 '#E0E0E0'; }
-pending_shown() { [ "$(status_ink)" -gt 100 ]; }
+pending_shown() {
+  local ink
+  ink="$(status_ink)"
+  [ "$ink" -gt 100 ] && [ "$ink" -lt 5000 ]
+}
 
 # take_window LOG [LABEL]: waits (with the script's own poll) until the
 # script's find_window sets $wid, keeps the window's corner in WX and WY,
