@@ -1,5 +1,6 @@
 // The process: opens the window (desktop or terminal), runs the main
-// program on its own thread and ends with the program's exit code.
+// program in it (on a thread of its own in the desktop window) and ends with
+// the program's exit code.
 #include "calculation/stages.h"
 #include "platform/clock.h"
 #include "platform/front_ends.h"

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kMessagePauseMs = 2000;  // as long as a save's confirmation
 
-std::int32_t clamp_to_int32(std::int64_t v) {
-  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
-
 // C becomes the common value of the file's records, or -1.0 when they
 // differ. Reading stops at the first differing value.
 void scan_file(Run& run, std::string_view name, double& C) {

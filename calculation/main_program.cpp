@@ -131,7 +131,7 @@ int run_main_program(Window& window, std::function<std::uint64_t()> seed_source)
     run.seed_source = std::move(seed_source);
     return MARDOVEX(run);
   } catch (const Failure& f) {
-    report_failure(window, f.number(), f.message());
+    report_failure(window, f.number(), f.what());
   } catch (const std::bad_alloc&) {
     report_failure(window, kInsufficientMemory, "insufficient virtual memory");
   } catch (const std::exception& e) {

@@ -3,7 +3,6 @@
 // target, with the progress records on the console.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "calculation/dialogue.h"
@@ -14,12 +13,6 @@ namespace mardovex {
 namespace {
 
 constexpr std::int32_t kRgbWhite = 0xFFFFFF;
-
-
-std::int32_t clamp_to_int32(std::int64_t v) {
-  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(v);
-}
 
 double edge_error(const Run& run, std::int64_t last) {
   return std::fabs(run.UPLASMA(last) - run.UEDGE);

@@ -11,8 +11,7 @@ class Failure : public std::runtime_error {
  public:
   Failure(int number, std::string message)
       : std::runtime_error(message), number_(number) {}
-  int number() const { return number_; }
-  std::string message() const { return what(); }
+  int number() const { return number_; }  // the message is what()
 
  private:
   int number_;

@@ -34,7 +34,6 @@ FT_Library library() {
 struct FoundFile {
   std::string path;
   int index = 0;
-  std::string family;
 };
 
 // The file fontconfig matches best for a pattern such as "Arial" or
@@ -60,9 +59,6 @@ std::optional<FoundFile> find_font_file(const std::string& name) {
     f.path = reinterpret_cast<const char*>(file);
     int index = 0;
     if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
-    FcChar8* family = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
-      f.family = reinterpret_cast<const char*>(family);
     found = f;
   }
   FcPatternDestroy(match);
@@ -248,18 +244,16 @@ std::shared_ptr<Font> Font::open(const FontRequest& request) {
   }
   auto impl = std::make_unique<Impl>();
   impl->face = face;
-  return adopt(std::move(impl), found->path, found->family);
+  return adopt(std::move(impl), found->path);
 }
 
-std::shared_ptr<Font> Font::adopt(std::unique_ptr<Impl> impl, const std::string& file,
-                                  const std::string& family) {
+std::shared_ptr<Font> Font::adopt(std::unique_ptr<Impl> impl, const std::string& file) {
   const FT_Face face = impl->face;
   std::shared_ptr<Font> font(new Font());
   font->impl_ = std::move(impl);
   font->ascent_ = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
   font->cell_ = font->ascent_ + static_cast<int>((-face->size->metrics.descender + 63) >> 6);
   font->file_ = file;
-  font->family_ = family;
   return font;
 }
 
@@ -275,7 +269,7 @@ std::shared_ptr<Font> Font::open_pixel_size(const std::string& pattern, int pixe
   }
   auto impl = std::make_unique<Impl>();
   impl->face = face;
-  return adopt(std::move(impl), found->path, found->family);
+  return adopt(std::move(impl), found->path);
 }
 
 int Font::text_width(std::string_view utf8) const {

@@ -51,22 +51,18 @@ class Font {
   // Draws the text with its upper-left corner at (x, y), blended onto what is
   // there (nothing behind the glyphs is painted). Returns the width.
   int draw(PixelTarget& target, int x, int y, std::string_view utf8, std::uint32_t rgb) const;
-  int ascent() const { return ascent_; }      // pixels from the top to the baseline
-  int cell_height() const { return cell_; }   // ascent plus descent, pixels
+  int cell_height() const { return cell_; }  // ascent plus descent, pixels
   const std::string& file() const { return file_; }
-  const std::string& family() const { return family_; }
 
  private:
   Font() = default;
   struct Impl;
   // A font around an opened, sized face (held by impl).
-  static std::shared_ptr<Font> adopt(std::unique_ptr<Impl> impl, const std::string& file,
-                                     const std::string& family);
+  static std::shared_ptr<Font> adopt(std::unique_ptr<Impl> impl, const std::string& file);
   std::unique_ptr<Impl> impl_;
-  int ascent_ = 0;
+  int ascent_ = 0;  // pixels from the top to the baseline
   int cell_ = 0;
   std::string file_;
-  std::string family_;
 };
 
 // Decodes UTF-8 leniently: a byte that does not start a valid sequence

@@ -261,19 +261,19 @@ std::string free_field(double value) {
 
 // ---- fixed layouts ---------------------------------------------------------
 
-Layout::Layout(std::string_view spec) {
+Layout::Layout(std::string_view notation) {
   auto bad = [&](const char* why) {
-    throw std::invalid_argument("bad layout \"" + std::string(spec) + "\": " + why);
+    throw std::invalid_argument("bad layout \"" + std::string(notation) + "\": " + why);
   };
   std::size_t i = 0;
   auto skip_blanks = [&] {
-    while (i < spec.size() && spec[i] == ' ') ++i;
+    while (i < notation.size() && notation[i] == ' ') ++i;
   };
   auto number = [&](int& out) {
-    if (i >= spec.size() || spec[i] < '0' || spec[i] > '9') return false;
+    if (i >= notation.size() || notation[i] < '0' || notation[i] > '9') return false;
     out = 0;
-    while (i < spec.size() && spec[i] >= '0' && spec[i] <= '9') {
-      out = out * 10 + (spec[i] - '0');
+    while (i < notation.size() && notation[i] >= '0' && notation[i] <= '9') {
+      out = out * 10 + (notation[i] - '0');
       if (out > 100000) bad("width too large");
       ++i;
     }
@@ -281,14 +281,14 @@ Layout::Layout(std::string_view spec) {
   };
   auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   skip_blanks();
-  if (i >= spec.size() || spec[i] != '(') bad("no opening parenthesis");
+  if (i >= notation.size() || notation[i] != '(') bad("no opening parenthesis");
   ++i;
   for (;;) {
     skip_blanks();
-    if (i >= spec.size()) bad("no closing parenthesis");
+    if (i >= notation.size()) bad("no closing parenthesis");
     Field field{Field::A, 0, 0};
-    const char c = upper(spec[i]);
-    if (c == 'E' && i + 1 < spec.size() && upper(spec[i + 1]) == 'S') {
+    const char c = upper(notation[i]);
+    if (c == 'E' && i + 1 < notation.size() && upper(notation[i + 1]) == 'S') {
       field.kind = Field::ES;
       i += 2;
     } else if (c == 'I') {
@@ -308,21 +308,21 @@ Layout::Layout(std::string_view spec) {
     } else {
       if (!number(field.w) || field.w == 0) bad("field without width");
       if (field.kind != Field::I) {
-        if (i >= spec.size() || spec[i] != '.') bad("field without decimals");
+        if (i >= notation.size() || notation[i] != '.') bad("field without decimals");
         ++i;
         if (!number(field.d)) bad("field without decimals");
       }
     }
     fields_.push_back(field);
     skip_blanks();
-    if (i < spec.size() && spec[i] == ',') {
+    if (i < notation.size() && notation[i] == ',') {
       ++i;
       continue;
     }
-    if (i < spec.size() && spec[i] == ')') {
+    if (i < notation.size() && notation[i] == ')') {
       ++i;
       skip_blanks();
-      if (i != spec.size()) bad("text after the closing parenthesis");
+      if (i != notation.size()) bad("text after the closing parenthesis");
       break;
     }
     bad("fields must be separated by commas");

@@ -47,7 +47,7 @@ class Layout {
     int w = 0;  // 0 for A without width
     int d = 0;
   };
-  explicit Layout(std::string_view spec);  // throws std::invalid_argument on a bad spec
+  explicit Layout(std::string_view notation);  // std::invalid_argument when malformed
   const std::vector<Field>& fields() const { return fields_; }
 
  private:
@@ -109,10 +109,9 @@ class ConsoleDevice {
   virtual std::optional<std::string> get_record() = 0;
 };
 
-// The console in failure reports: input is unit 5, output unit 6, and the
-// file is named "console".
+// The console in failure reports (only its reads can fail): unit 5, the
+// file named "console".
 constexpr int kConsoleInputUnit = 5;
-constexpr int kConsoleOutputUnit = 6;
 inline constexpr const char* kConsoleName = "console";
 
 void console_write_free(ConsoleDevice& console, std::initializer_list<OutItem> items);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation_case.h"
@@ -265,7 +266,7 @@ TEST(ProfileFiles, ScanAndLoadingReadTheirFilesInTheirOwnOrder) {
       ADD_FAILURE() << "no failure";
     } catch (const Failure& f) {
       EXPECT_EQ(f.number(), kEndOfFile);
-      EXPECT_NE(f.message().find("Electron temperature.txt"), std::string::npos) << f.message();
+      EXPECT_NE(std::string_view(f.what()).find("Electron temperature.txt"), std::string::npos) << f.what();
     }
     EXPECT_TRUE(folder.exists(kTemperature));
     EXPECT_FALSE(folder.exists(kDensity));
@@ -279,7 +280,7 @@ TEST(ProfileFiles, ScanAndLoadingReadTheirFilesInTheirOwnOrder) {
       ADD_FAILURE() << "no failure";
     } catch (const Failure& f) {
       EXPECT_EQ(f.number(), kSyntaxError);
-      EXPECT_NE(f.message().find("Electron density.txt"), std::string::npos) << f.message();
+      EXPECT_NE(std::string_view(f.what()).find("Electron density.txt"), std::string::npos) << f.what();
     }
   }
 }

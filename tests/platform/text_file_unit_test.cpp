@@ -119,7 +119,7 @@ TEST_F(FileUnitTest, MissingFolderIsFailure29AndNothingIsCreated) {
     FAIL() << "opened a file in a missing folder";
   } catch (const Failure& f) {
     EXPECT_EQ(f.number(), kFileNotFound);
-    EXPECT_EQ(f.message(), "file not found, unit 67, file " +
+    EXPECT_EQ(f.what(), "file not found, unit 67, file " +
                                (fs::current_path() / "no such folder" / "Physical parameters.txt").string());
   }
   EXPECT_FALSE(fs::exists("no such folder"));
@@ -256,7 +256,7 @@ TEST_F(FileUnitTest, TrailingEmptyLineMeetsTheEndOfFile) {
       FAIL() << "no failure";
     } catch (const Failure& f) {
       EXPECT_EQ(f.number(), kEndOfFile);
-      EXPECT_EQ(f.message(), "end-of-file during read, unit 67, file " + full("profile.txt"));
+      EXPECT_EQ(f.what(), "end-of-file during read, unit 67, file " + full("profile.txt"));
     }
     EXPECT_EQ(good, 2);
   }
@@ -271,13 +271,13 @@ TEST_F(FileUnitTest, ReadFailuresNameTheFile) {
     unit.read({&v});
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_EQ(f.message(), "list-directed I/O syntax error, unit 67, file " + full("bad.txt"));
+    EXPECT_EQ(f.what(), "list-directed I/O syntax error, unit 67, file " + full("bad.txt"));
   }
   try {
     unit.read({&v});
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_EQ(f.message(), "input conversion error, unit 67, file " + full("bad.txt"));
+    EXPECT_EQ(f.what(), "input conversion error, unit 67, file " + full("bad.txt"));
   }
 }
 

@@ -395,11 +395,10 @@ TEST(TextFailures, MessagesNameUnitAndFile) {
   for (const auto& c : cases) {
     const Failure f = io_failure(c.number, 67, "/a/b c/d.txt");
     EXPECT_EQ(f.number(), c.number);
-    EXPECT_EQ(f.message(), c.message);
     EXPECT_STREQ(f.what(), c.message);
   }
   // A path holding a percent sign is not a pattern.
-  EXPECT_EQ(io_failure(24, 67, "/x/%s%d.txt").message(), "end-of-file during read, unit 67, file /x/%s%d.txt");
+  EXPECT_STREQ(io_failure(24, 67, "/x/%s%d.txt").what(), "end-of-file during read, unit 67, file /x/%s%d.txt");
 }
 
 // A console with typed lines; records written are kept.
@@ -440,7 +439,7 @@ TEST(TextConsole, WritesRecordsAndReadsTypedLines) {
     FAIL() << "a non-number was accepted";
   } catch (const Failure& f) {
     EXPECT_EQ(f.number(), kSyntaxError);
-    EXPECT_EQ(f.message(), "list-directed I/O syntax error, unit 5, file console");
+    EXPECT_STREQ(f.what(), "list-directed I/O syntax error, unit 5, file console");
   }
   // The end of console input is the console's end of file.
   try {
@@ -448,7 +447,7 @@ TEST(TextConsole, WritesRecordsAndReadsTypedLines) {
     FAIL() << "no failure at the end of input";
   } catch (const Failure& f) {
     EXPECT_EQ(f.number(), kEndOfFile);
-    EXPECT_EQ(f.message(), "end-of-file during read, unit 5, file console");
+    EXPECT_STREQ(f.what(), "end-of-file during read, unit 5, file console");
   }
 }
 
