@@ -90,5 +90,32 @@ TEST(PlotsInARun, WithoutIntermediateIterationsOnlyTheFinalPlot) {
   EXPECT_EQ(blue, 1u);
 }
 
+// The shipped example: the legend lines written over the top of the final
+// plot leave the plasma potential visible in nearly every pixel column from
+// the axis to the chamber radius.
+TEST(PlotsInARun, DefaultFinalPlotShowsThePotentialUnderItsLegends) {
+  CaseFolder c;
+  c.copy_from(source_dir() / "examples" / "default");
+  Session s({"1", ""});
+  ASSERT_EQ(s.run_program(), 0) << s.transcript();
+  ASSERT_NE(s.transcript().find(" Magenta graph is electrodes current density"), std::string::npos);
+  const Window& w = s.window;
+  const int axis = s.window.f_getviewcoord_w(0.0, 0.0).xcoord;
+  const int edge = s.window.f_getviewcoord_w(0.25, 0.0).xcoord;
+  ASSERT_EQ(axis, w.width() / 16);
+  const std::vector<std::uint32_t> px = w.pixels();
+  int columns = 0, blue = 0;
+  for (int x = axis; x <= edge; ++x) {
+    ++columns;
+    for (int y = 0; y < w.height(); ++y) {
+      if (px[static_cast<std::size_t>(y) * w.width() + x] == kBlue) {
+        ++blue;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(blue * 10, columns * 9) << blue << " of " << columns << " columns show the potential";
+}
+
 }  // namespace
 }  // namespace mardovex::testing

@@ -35,9 +35,8 @@ find_window() {
   wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
   [ -n "$wid" ]
 }
-# The plot area below the legend lines and the closing lines: rows 150 to
-# 767 of the 1024 x 768 picture.
-frame_colour() { count_colour 0 150 1024 618 "$1"; }
+# The plot area below the legend lines and the closing lines (eight rows).
+frame_colour() { count_colour 0 $((8 * LH)) "$PW" $((PH - 8 * LH)) "$1"; }
 final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
 
 # ---- the run -------------------------------------------------------------------

@@ -17,6 +17,10 @@ e2e_setup() {
   trap e2e_cleanup EXIT
 }
 
+# The window's picture (the window model's size) and its console rows; the
+# status line of 24 pixels stands under the picture.
+PW=1600 PH=1000 LH=21
+
 xvfb_pid=""
 app_pid=""
 e2e_cleanup() {
@@ -41,10 +45,11 @@ e2e_finish() {
   echo "all checks passed"
 }
 
-# start_xvfb: a private X server on a free display, as DISPLAY.
+# start_xvfb [WxH]: a private X server on a free display, as DISPLAY; by
+# default large enough to show the picture 1:1.
 start_xvfb() {
   exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1920x1200}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 100); do
