@@ -44,7 +44,8 @@ final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
 app_pid=$!
 take_window "$tmp/stderr"
 
-# menu choice 1: the calculation
+# menu choice 1: the calculation, typed once the menu waits for it
+poll pending_shown || fail "the menu never waited for input"
 xdotool type --delay 40 "1"
 xdotool key Return
 
@@ -62,8 +63,10 @@ else
   fail "no final plot within 60 s"
 fi
 
-# the closing Enter, then Yes in the end-of-run box (keys typed before the
-# box opens wait unused, so Yes is given until the process has ended)
+# the closing Enter once it is asked for, then Yes in the end-of-run box
+# (keys typed before the box opens wait unused, so Yes is given until the
+# process has ended)
+poll pending_shown || fail "the closing Enter was never asked for"
 xdotool key Return
 answer_yes() {
   kill -0 "$app_pid" 2>/dev/null || return 0

@@ -25,11 +25,6 @@ poll() {
   done
   "$@"
 }
-# count_other X Y W H '#RRGGBB': pixels of any other colour there
-count_other() {
-  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
-    grep -v '^#' | grep -v -c -i " $5" || true
-}
 find_window() {
   wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]
@@ -50,9 +45,6 @@ start_driver() {  # name
   app_pid=$!
   take_window "$tmp/$1.stderr" "$1"
 }
-# status_ink: text pixels in the status line (under the picture)
-status_ink() { shot; count_other 0 $((PH + 2)) "$PW" 22 '#E0E0E0'; }
-pending_shown() { [ "$(status_ink)" -gt 100 ]; }
 # the box: 440 x 160 pixels in the middle of the picture
 BX=$((PW / 2 - 220)) BY=$((PH / 2 - 80))
 box_shown() { shot; [ "$(count_colour $((BX + 20)) $((BY + 28)) 400 10 '#F0F0F0')" -gt 1000 ]; }

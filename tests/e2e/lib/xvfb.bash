@@ -62,12 +62,29 @@ start_xvfb() {
 }
 
 shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
-# count_colour X Y W H '#RRGGBB': pixels of exactly that colour in the
-# rectangle (window coordinates) of the last screenshot
-count_colour() {
-  convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |
-    grep -c -i " $5" || true
+# pixels_of COLOUR [CONVERT-OPTION...]: pixels of exactly that colour in the
+# image on standard input, after the options (counted by ImageMagick
+# itself: a text dump of a whole screen is far too slow)
+pixels_of() {
+  local colour="$1"
+  shift
+  convert - -alpha off "$@" -fill '#010203' -opaque "$colour" -fill black +opaque '#010203' \
+    -fill white -opaque '#010203' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
 }
+# crop X Y W H: the rectangle (window coordinates) of the last screenshot
+crop() { convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage png:-; }
+# count_colour X Y W H '#RRGGBB': pixels of exactly that colour there
+count_colour() { crop "$@" | pixels_of "$5"; }
+# count_other X Y W H '#RRGGBB': pixels of any other colour there
+count_other() { echo $(($3 * $4 - $(count_colour "$@"))); }
+# count_dark X Y W H: pixels darker than mid-grey in every channel (text and
+# black lines, whatever the smoothing of a scaled picture)
+count_dark() { crop "$@" | pixels_of '#000000' -channel RGB -threshold 50% +channel; }
+# status_ink: text pixels in the status line under the 1:1 picture; the
+# line is empty while the program works and reads "Input pending in
+# mardovex" while it waits for a typed line
+status_ink() { shot; count_other 0 $((PH + 2)) "$PW" 22 '#E0E0E0'; }
+pending_shown() { [ "$(status_ink)" -gt 100 ]; }
 
 # take_window LOG [LABEL]: waits (with the script's own poll) until the
 # script's find_window sets $wid, keeps the window's corner in WX and WY,
