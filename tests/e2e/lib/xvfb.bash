@@ -68,7 +68,7 @@ shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
 pixels_of() {
   local colour="$1"
   shift
-  convert - -alpha off "$@" -fill '#010203' -opaque "$colour" -fill black +opaque '#010203' \
+  convert - -alpha off "$@" -fill '#010203' -opaque "$colour" -fuzz 0 -fill black +opaque '#010203' \
     -fill white -opaque '#010203' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
 }
 # crop X Y W H: the rectangle (window coordinates) of the last screenshot
