@@ -38,25 +38,10 @@ profile "Electron density" 1.0
 profile "Background gas density" 9.63756e18
 profile "Electrodes voltage" -100.0 step
 
-poll() {  # CONDITION-COMMAND...: up to 120 s of wall time
-  local deadline=$((SECONDS + 120))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-find_window() {
-  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
+poll() { poll_within 120 "$@"; }
+find_window() { find_window_of_app; }
 
-(cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
-app_pid=$!
-take_window "$tmp/stderr"
-poll pending_shown || fail "the menu never waited for input"
-xdotool type --delay 40 "1"
-xdotool key Return
+start_calculation "$case_dir" "$bin"
 
 # ---- screenshots until the final plot ------------------------------------------
 # The legend's text: right of the vertical axis and its ticks, in the first row.
@@ -86,20 +71,6 @@ echo "$frames screenshots of frames, $with_curve with the curve, $half without t
 [ "$half" -eq 0 ] && pass "no frame shown before its curve and legend" || fail "$half screenshots show a frame without its legend"
 
 # ---- the end ---------------------------------------------------------------------
-poll pending_shown || fail "the closing Enter was never asked for"
-xdotool key Return
-answer_yes() {
-  kill -0 "$app_pid" 2>/dev/null || return 0
-  xdotool key y
-  return 1
-}
-if poll answer_yes; then
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
-  [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
-else
-  fail "the process did not end after Yes"
-fi
+close_with_enter_and_yes
 
 e2e_finish "$tmp/stderr"

@@ -23,31 +23,14 @@ grep -q '^ 1.0000E+19 - multiplication factor for radial current' "$settings" ||
   { echo "FAIL: could not set the multiplier in $settings"; exit 1; }
 
 # ---- helpers -------------------------------------------------------------------
-poll() {  # CONDITION-COMMAND...: up to 60 s of wall time, however slow each try
-  local deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-find_window() {
-  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
+poll() { poll_within 60 "$@"; }
+find_window() { find_window_of_app; }
 # The plot area below the legend lines and the closing lines (eight rows).
 frame_colour() { count_colour 0 $((8 * LH)) "$PW" $((PH - 8 * LH)) "$1"; }
 final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
 
 # ---- the run -------------------------------------------------------------------
-(cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
-app_pid=$!
-take_window "$tmp/stderr"
-
-# menu choice 1: the calculation, typed once the menu waits for it
-poll pending_shown || fail "the menu never waited for input"
-xdotool type --delay 40 "1"
-xdotool key Return
+start_calculation "$case_dir" "$bin"
 
 if poll final_plot_shown; then
   pass "final plot shown"
@@ -63,24 +46,7 @@ else
   fail "no final plot within 60 s"
 fi
 
-# the closing Enter once it is asked for, then Yes in the end-of-run box
-# (keys typed before the box opens wait unused, so Yes is given until the
-# process has ended)
-poll pending_shown || fail "the closing Enter was never asked for"
-xdotool key Return
-answer_yes() {
-  kill -0 "$app_pid" 2>/dev/null || return 0
-  xdotool key y
-  return 1
-}
-if poll answer_yes; then
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
-  [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
-else
-  fail "the process did not end after Yes"
-fi
+close_with_enter_and_yes
 for name in "Plasma potential.txt" "Radial current.txt" "Electrodes current density.txt"; do
   [ -s "$case_dir/Output files/$name" ] || fail "no \"$name\""
 done

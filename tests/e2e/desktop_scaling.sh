@@ -12,14 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup scaling Xvfb xdotool import convert
 [ -x "$driver" ] || { echo "FAIL: $driver not built"; exit 1; }
 
-poll() {  # CONDITION-COMMAND...: up to 30 s of wall time
-  local deadline=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+poll() { poll_within 30 "$@"; }  # CONDITION-COMMAND...
 find_window() {
   wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]
@@ -33,12 +26,6 @@ start_driver() {  # name
   MARDOVEX_WINDOW=window MARDOVEX_DRIVER_OUT="$tmp/out.txt" "$driver" >"$tmp/$1.stdout" 2>"$tmp/$1.stderr" &
   app_pid=$!
   take_window "$tmp/$1.stderr" "$1"
-}
-wait_exit() {  # the driver's exit code in $rc
-  poll bash -c "! kill -0 $app_pid 2>/dev/null" || return 1
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
 }
 
 # picture with its status line: PW x (PH + 24)

@@ -15,29 +15,12 @@ start_xvfb
 echo "X server on $DISPLAY"
 
 # ---- helpers -------------------------------------------------------------------
-# poll CONDITION-COMMAND... : true as soon as the condition holds, false
-# after 20 seconds
-poll() {
-  local deadline=$((SECONDS + 20))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+poll() { poll_within 20 "$@"; }  # CONDITION-COMMAND...
 find_window() {
   wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]
 }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
-# wait_exit: the driver's exit code in $rc (or fails after 20 s)
-wait_exit() {
-  poll bash -c "! kill -0 $app_pid 2>/dev/null" || return 1
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
-  return 0
-}
 start_driver() {  # name
   rm -f "$tmp/snap.png" "$tmp/out.txt"
   MARDOVEX_WINDOW=window MARDOVEX_SNAPSHOT="$tmp/snap.png" MARDOVEX_DRIVER_OUT="$tmp/out.txt" \

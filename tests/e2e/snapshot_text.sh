@@ -25,7 +25,8 @@ read_text() {
 squeeze() { tr -d ' \n\r\t'; }
 
 # ---- the example case deep in long folder names, without its "Output files" -------
-tail_path="a-long-folder-name-for-a-case-of-the-physicist/measurements-of-the-second-campaign/case"
+# (names without an "l" after a hyphen: the reading takes "-l" for "-L" or "-lL")
+tail_path="data-of-the-second-campaign-measured-in-the-spring/chamber-runs-with-argon-at-two-pascal/case"
 case_dir="$tmp/$tail_path"
 mkdir -p "$(dirname "$case_dir")"
 cp -r "$source_dir/examples/default" "$case_dir"

@@ -30,6 +30,62 @@ e2e_cleanup() {
   rm -rf "$tmp"
 }
 
+# poll_within SECONDS CONDITION-COMMAND...: true as soon as the condition
+# holds, false once that much wall time has gone by (however slow each try)
+poll_within() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+# find_window_of_app: the visible window of $app_pid in $wid
+find_window_of_app() {
+  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
+  [ -n "$wid" ]
+}
+# wait_exit: the exit code of $app_pid in $rc, once it has ended (false when
+# it does not end within the script's poll)
+wait_exit() {
+  poll bash -c "! kill -0 $app_pid 2>/dev/null" || return 1
+  wait "$app_pid"
+  rc=$?
+  app_pid=""
+  return 0
+}
+# start_calculation CASE-DIR PROGRAM: runs the program in a desktop window
+# in the case folder (output in $tmp/stdout and $tmp/stderr), takes its
+# window, and chooses the calculation once the menu waits for it
+start_calculation() {
+  (cd "$1" && exec env MARDOVEX_WINDOW=window "$2") >"$tmp/stdout" 2>"$tmp/stderr" &
+  app_pid=$!
+  take_window "$tmp/stderr"
+  poll pending_shown || fail "the menu never waited for input"
+  xdotool type --delay 40 "1"
+  xdotool key Return
+}
+# close_with_enter_and_yes: the program's closing Enter once it is asked
+# for, then Yes in the end-of-run box (keys typed before the box opens wait
+# unused, so Yes is given until the process has ended); the exit code must
+# be 0.
+close_with_enter_and_yes() {
+  poll pending_shown || fail "the closing Enter was never asked for"
+  xdotool key Return
+  answer_yes() {
+    kill -0 "$app_pid" 2>/dev/null || return 0
+    xdotool key y
+    return 1
+  }
+  if poll answer_yes; then
+    wait_exit
+    [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
+  else
+    fail "the process did not end after Yes"
+  fi
+}
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
