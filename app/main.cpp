@@ -3,8 +3,11 @@
 #include "calculation/stages.h"
 #include "platform/clock.h"
 #include "platform/front_ends.h"
+#include "platform/temporary_files.h"
 
 int main() {
+  // Before any thread starts, so that every thread inherits it.
+  mardovex::install_process_signal_handling();
   return mardovex::run_in_window(
       [](mardovex::Window& window) { return mardovex::run_main_program(window, mardovex::clock_seed); });
 }
