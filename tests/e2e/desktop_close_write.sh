@@ -23,18 +23,6 @@ state() { (cd "$case_dir" && find . -type f -exec md5sum {} + | LC_ALL=C sort -k
 temporaries() { find "$case_dir" -regextype posix-extended -regex '.*/\.[^/]+\.[A-Za-z0-9]{6}'; }
 before="$(state)"
 
-poll() {  # CONDITION-COMMAND...: up to 60 s of wall time
-  local deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-find_window() {
-  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
 (cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
@@ -64,19 +52,10 @@ kill -CONT "$app_pid"
 # until its next event: the pointer moving in the window is one.
 step=0
 nudge() {
-  alive || return 0
   step=$((1 - step))
   xdotool mousemove --window "$wid" $((300 + step)) 300 2>/dev/null
-  return 1
 }
-if poll nudge; then
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
-  [ "$rc" -eq 1 ] && pass "closed during the write: exit code 1" || fail "closed during the write: exit code $rc"
-else
-  fail "closing during the write did not end the process"
-fi
+expect_exit 1 "closed during the write" nudge
 left="$(temporaries)"
 [ -z "$left" ] && pass "no temporary file left" || fail "temporary file left: $left"
 [ "$(state)" = "$before" ] && pass "no file of the case changed" || fail "files changed: $(diff <(echo "$before") <(state))"

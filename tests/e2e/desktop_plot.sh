@@ -23,18 +23,6 @@ grep -q '^ 1.0000E+19 - multiplication factor for radial current' "$settings" ||
   { echo "FAIL: could not set the multiplier in $settings"; exit 1; }
 
 # ---- helpers -------------------------------------------------------------------
-poll() {  # CONDITION-COMMAND...: up to 60 s of wall time, however slow each try
-  local deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-find_window() {
-  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
 # The plot area below the legend lines and the closing lines: rows 150 to
 # 767 of the 1024 x 768 picture.
 frame_colour() { count_colour 0 150 1024 618 "$1"; }
@@ -66,19 +54,7 @@ fi
 # the closing Enter, then Yes in the end-of-run box (keys typed before the
 # box opens wait unused, so Yes is given until the process has ended)
 xdotool key Return
-answer_yes() {
-  kill -0 "$app_pid" 2>/dev/null || return 0
-  xdotool key y
-  return 1
-}
-if poll answer_yes; then
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
-  [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
-else
-  fail "the process did not end after Yes"
-fi
+expect_exit 0 "Yes at the end" xdotool key y
 for name in "Plasma potential.txt" "Radial current.txt" "Electrodes current density.txt"; do
   [ -s "$case_dir/Output files/$name" ] || fail "no \"$name\""
 done

@@ -15,16 +15,6 @@ start_xvfb
 echo "X server on $DISPLAY"
 
 # ---- helpers -------------------------------------------------------------------
-# poll CONDITION-COMMAND... : true as soon as the condition holds, false
-# after 20 seconds
-poll() {
-  local deadline=$((SECONDS + 20))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 # count_other X Y W H '#RRGGBB': pixels of any other colour there
 count_other() {
   convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage txt:- 2>/dev/null |

@@ -77,11 +77,16 @@ class FileUnitTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// Writes `records` records of two numbers to data/NAME through a file unit.
-void write_records(const char* name, int records) {
-  FileUnit unit;
+// Opens data/NAME and writes `records` records of two numbers, not closing.
+void start_write(FileUnit& unit, const char* name, int records) {
   unit.open("data", name);
   for (int i = 0; i < records; ++i) unit.write_free({1.0 * i, 2.0});
+}
+
+// The same, closed: the file replaced.
+void write_records(const char* name, int records) {
+  FileUnit unit;
+  start_write(unit, name, records);
   unit.close();
 }
 
@@ -366,8 +371,7 @@ TEST_F(FileUnitTest, KilledWriterLeavesTheOldFileWhole) {
   const int code = failure_in_child(
       [] {
         FileUnit unit;
-        unit.open("data", "profile.txt");
-        for (int i = 0; i < 200000; ++i) unit.write_free({1.0 * i, 2.0});
+        start_write(unit, "profile.txt", 200000);
         _exit(0);  // as if killed: no close, no destructor
       },
       false);
@@ -560,8 +564,7 @@ TEST_F(FileUnitTest, EndingSignalsRemoveThePendingTemporaryFile) {
         if (ignored) ::signal(c.sig, SIG_IGN);
         install_process_signal_handling();
         FileUnit unit;
-        unit.open("data", "big.txt");
-        for (int i = 0; i < 20000; ++i) unit.write_free({1.0 * i, 2.0});  // past the first flush
+        start_write(unit, "big.txt", 20000);  // past the first flush
         ::raise(c.sig);
         unit.close();
         _exit(0);
@@ -591,8 +594,7 @@ TEST_F(FileUnitTest, RemovingTemporaryFilesBeforeAnEndLeavesTheOldFile) {
   const int code = failure_in_child(
       [] {
         FileUnit unit;
-        unit.open("data", "big.txt");
-        for (int i = 0; i < 20000; ++i) unit.write_free({1.0 * i, 2.0});
+        start_write(unit, "big.txt", 20000);
         remove_temporary_files();
         _exit(0);
       },

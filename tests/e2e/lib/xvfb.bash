@@ -56,6 +56,43 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
+# poll CONDITION-COMMAND...: true as soon as the condition holds, false after
+# 60 s of wall time, however slow each try (a script may define its own).
+poll() {
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# find_window: the visible window of $app_pid as $wid (a script may define
+# its own)
+find_window() {
+  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
+  [ -n "$wid" ]
+}
+
+# expect_exit CODE WHAT ACTION...: repeats ACTION (what moves the process
+# towards its end) until $app_pid has ended, then checks its exit code.
+app_gone_after() {
+  kill -0 "$app_pid" 2>/dev/null || return 0
+  "$@"
+  return 1
+}
+expect_exit() {
+  local code="$1" what="$2" rc
+  shift 2
+  if poll app_gone_after "$@"; then
+    wait "$app_pid"
+    rc=$?
+    app_pid=""
+    [ "$rc" -eq "$code" ] && pass "$what: exit code $code" || fail "$what: exit code $rc"
+  else
+    fail "$what: the process did not end"
+  fi
+}
+
 shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
 # count_colour X Y W H '#RRGGBB': pixels of exactly that colour in the
 # rectangle (window coordinates) of the last screenshot
