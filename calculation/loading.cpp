@@ -114,6 +114,11 @@ bool load_profiles(Run& run) {
     return false;
   }
   const std::int64_t points = static_cast<std::int64_t>(run.N) + 1;
+  // The arrays of a calculation refused before go back first; then all the
+  // arrays of this one are asked for as one request, so a grid that cannot
+  // fit fails before a page of it is touched.
+  release_calculation_arrays(run);
+  check_memory_for(kCalculationArrays, points);
   run.R = create_array(points);
   run.ELECTRONCONC = create_array(points);
   run.UELECTRODES = create_array(points);

@@ -111,9 +111,16 @@ void read_physical_head(Run& run, double* TE, double* NE, double* P) {
   if (run.ELENABLE != 1) run.FLOATINGNUMBER = 0;
 }
 
+// The lists grow as the pairs are read: a count that the records do not
+// bear out (the file changed by hand while the menu was shown) costs no
+// memory before the end of the file is met.
 void read_floating_pairs(Run& run) {
+  run.FLOATINGBEGIN = GridArray();
+  run.FLOATINGEND = GridArray();
   for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
+    grow_array(run.FLOATINGBEGIN, k);
     run.file.read({&run.FLOATINGBEGIN(k)});
+    grow_array(run.FLOATINGEND, k);
     run.file.read({&run.FLOATINGEND(k)});
   }
 }
@@ -210,11 +217,7 @@ void startup_read(Run& run) {
   // from the profile files themselves.
   double TEMP = 0.0;
   read_physical_head(run, &TEMP, &TEMP, &TEMP);
-  if (run.ELENABLE == 1) {
-    run.FLOATINGBEGIN = create_array(run.FLOATINGNUMBER);
-    run.FLOATINGEND = create_array(run.FLOATINGNUMBER);
-    read_floating_pairs(run);
-  }
+  read_floating_pairs(run);
   run.file.close();
   write_physical_file(run);
   read_settings_records(run);
@@ -303,14 +306,8 @@ void reread_settings(Run& run) {
   read_settings_records(run);
   run.file.open(kSettingsFolder, kPhysicalName);
   read_physical_head(run, &run.TECONST, &run.NECONST, &run.PCONST);
-  // The file may have been changed by hand while the menu was shown: lists
-  // of another size are made to fit the count now stored, so no coordinate
-  // is read past their end.
-  if (run.FLOATINGNUMBER > 0 && (run.FLOATINGBEGIN.size() != run.FLOATINGNUMBER ||
-                                 run.FLOATINGEND.size() != run.FLOATINGNUMBER)) {
-    run.FLOATINGBEGIN = create_array(run.FLOATINGNUMBER);
-    run.FLOATINGEND = create_array(run.FLOATINGNUMBER);
-  }
+  // The file may have been changed by hand while the menu was shown: the
+  // lists take the count now stored.
   read_floating_pairs(run);
   run.file.close();
   run.H = run.RADIUS / static_cast<double>(run.N);
