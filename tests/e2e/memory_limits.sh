@@ -5,16 +5,8 @@
 # floating electrodes costs nothing before its coordinates, so the dialogue
 # reaches the first coordinate prompt (and then meets the end of the input).
 set -u
-source "$(dirname "$0")/lib/case_state.bash"
+source "$(dirname "$0")/lib/terminal.bash"
 
-BIN="${MARDOVEX_BUILD_DIR:?}/mardovex"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-FAILED=0
-fail() {
-  echo "FAIL: $*" >&2
-  FAILED=1
-}
 LIMIT_KB=300000
 
 run_limited() {  # case folder, typed text; sets CODE

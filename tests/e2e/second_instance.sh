@@ -4,22 +4,7 @@
 # naming the folder and changes nothing; the lock goes with the first
 # program, whether it ends or is killed, and leaves no file behind.
 set -u
-source "$(dirname "$0")/lib/case_state.bash"
-
-BIN="${MARDOVEX_BUILD_DIR:?}/mardovex"
-WORK="$(mktemp -d)"
-FIRST=""
-cleanup() {
-  [ -n "$FIRST" ] && kill -9 "$FIRST" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-FAILED=0
-fail() {
-  echo "FAIL: $*" >&2
-  FAILED=1
-}
+source "$(dirname "$0")/lib/terminal.bash"
 
 copy_example "$WORK/case"
 CASE="$(cd "$WORK/case" && pwd -P)"
@@ -32,11 +17,11 @@ start_first() {
   rm -f "$WORK/in"
   mkfifo "$WORK/in"
   (cd "$CASE" && MARDOVEX_WINDOW=terminal exec "$BIN" <"$WORK/in" >"$WORK/first.out" 2>"$WORK/first.err") &
-  FIRST=$!
+  KEEP_PID=$!
   exec 3>"$WORK/in"
   local deadline=$((SECONDS + 60))
   until grep -q " 4 - Choose step form of electrodes voltage;" "$WORK/first.out" 2>/dev/null; do
-    kill -0 "$FIRST" 2>/dev/null || { fail "the first program ended: $(cat "$WORK/first.err")"; return 1; }
+    kill -0 "$KEEP_PID" 2>/dev/null || { fail "the first program ended: $(cat "$WORK/first.err")"; return 1; }
     [ "$SECONDS" -lt "$deadline" ] || { fail "the first program never reached its menu"; return 1; }
     sleep 0.05
   done
@@ -58,13 +43,13 @@ run_another second
 [ "$(cat "$WORK/second.out")" = " $LINE" ] ||
   fail "second program: console is '$(cat "$WORK/second.out")'"
 [ "$(case_state "$CASE")" = "$STATE" ] || fail "second program: the case folder changed"
-kill -0 "$FIRST" 2>/dev/null || fail "the first program did not go on waiting"
+kill -0 "$KEEP_PID" 2>/dev/null || fail "the first program did not go on waiting"
 
 # ---- the first killed: its lock is gone with it --------------------------------------
-kill -9 "$FIRST"
-wait "$FIRST" 2>/dev/null
+kill -9 "$KEEP_PID"
+wait "$KEEP_PID" 2>/dev/null
 exec 3>&-
-FIRST=""
+KEEP_PID=""
 run_another after_kill
 grep -qxF " 4 - Choose step form of electrodes voltage;" "$WORK/after_kill.out" ||
   fail "after a killed first: no menu: $(cat "$WORK/after_kill.err")"
