@@ -56,6 +56,21 @@ void write_settings_with_N(const CaseFolder& c, std::int64_t N) {
   c.write(kSettingsFile, CaseFolder::crlf(settings));
 }
 
+// "Physical parameters.txt" with floating electrodes on, the count as
+// given, and the coordinate records that follow it.
+const std::string kBeginRecord =
+    " 1.0000E-01 - radial coordinate of beginning of floating electrode number 1";
+const std::string kEndRecord =
+    " 1.5000E-01 - radial coordinate of ending of floating electrode number 1";
+void write_physical_with_floating(const CaseFolder& c, const std::string& count,
+                                  const std::vector<std::string>& coordinates) {
+  std::vector<std::string> physical = default_physical_records();
+  physical[11] = "          1 - floating electrode: 1 - Enabled, 0 - Disabled";
+  physical[12] = count + " - number of floating electrodes";
+  physical.insert(physical.end(), coordinates.begin(), coordinates.end());
+  c.write(kPhysicalFile, CaseFolder::crlf(physical));
+}
+
 int failure_number(const std::function<void()>& step) {
   try {
     step();
@@ -130,6 +145,33 @@ TEST(MemoryGuard, FinishedCalculationsLeaveNothingCounted) {
   EXPECT_EQ(count_of(t, "Failure"), 0u) << t;
 }
 
+// The request covers what the calculation will hold: with floating
+// electrodes, the march's table of the points they cover as well.
+TEST(MemoryGuard, FloatingElectrodesAskForTheMarchTableToo) {
+  struct Case {
+    bool floating;
+    std::uint64_t available;
+    int failure;
+  } cases[] = {
+      {false, calculation_bytes(10), 0},
+      {true, calculation_bytes(10), 41},
+      {true, calculation_bytes(10) + 2 * 11 * sizeof(double), 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.floating) + " " + std::to_string(k.available));
+    CaseFolder c;
+    write_settings_with_N(c, 10);
+    write_constant_profiles(c, 10, 0.25);
+    if (k.floating) {
+      write_physical_with_floating(c, "          1", {kBeginRecord, kEndRecord});
+    }
+    fixed_bytes = k.available;
+    MemorySourceFor source(fixed_memory);
+    Session s({"1", ""});
+    EXPECT_EQ(failure_number([&] { MARDOVEX(s.run); }), k.failure);
+  }
+}
+
 // Calculations refused after their first arrays were made (a profile to be
 // interpolated with an order that does not exist), again and again, on a
 // machine with room for one calculation and a little more: each new attempt
@@ -198,11 +240,7 @@ TEST(MemoryGuard, FloatingElectrodeListsHoldExactlyTheCount) {
 TEST(MemoryGuard, RereadCountWithoutItsRecordsCostsNothing) {
   CaseFolder c;
   write_settings_with_N(c, 10);
-  std::vector<std::string> physical = default_physical_records();
-  physical[11] = "          1 - floating electrode: 1 - Enabled, 0 - Disabled";
-  physical[12] = " 1000000000 - number of floating electrodes";
-  physical.push_back(" 1.0000E-01 - radial coordinate of beginning of floating electrode number 1");
-  c.write(kPhysicalFile, CaseFolder::crlf(physical));
+  write_physical_with_floating(c, " 1000000000", {kBeginRecord});
   fixed_bytes = 1u << 20;
   MemorySourceFor source(fixed_memory);
   Session s({});

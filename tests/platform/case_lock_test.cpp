@@ -35,8 +35,9 @@ class TempFolder {
 // Each lock below is another open of the folder, as a second process would
 // make: the second on one folder finds it busy, other folders are free.
 TEST(CaseLock, OneHolderPerFolder) {
-  TempFolder a, b;
+  TempFolder a, b, links;
   std::ofstream(a.path() / "file.txt") << "x";
+  fs::create_directory_symlink(a.path(), links.path() / "a");
   struct Case {
     fs::path path;
     FolderLock expected;
@@ -44,6 +45,7 @@ TEST(CaseLock, OneHolderPerFolder) {
       {a.path(), FolderLock::Taken},
       {a.path(), FolderLock::Busy},
       {a.path() / ".", FolderLock::Busy},
+      {links.path() / "a", FolderLock::Busy},  // the folder, not its name, is locked
       {b.path(), FolderLock::Taken},
       {a.path() / "missing", FolderLock::Unavailable},
       {a.path() / "file.txt", FolderLock::Unavailable},
