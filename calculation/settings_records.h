@@ -42,10 +42,10 @@ struct SettingRecord {
   RecordKind kind = RecordKind::Plain;
   // A temperature given in kelvin, turned into eV with the physical constants.
   bool default_in_kelvin = false;
-  std::string_view listing_label = {};
-  bool in_header = true;
-  std::string_view header_label = {};
-  double (*header_value)(const Run&) = nullptr;  // the header's value, where not the variable's
+  std::string_view listing_label = {};  // where the listing says it otherwise
+  bool in_header = true;                 // in the result-file headers at all
+  std::string_view header_label = {};   // where the headers say it otherwise
+  double (*header_value)(const Run&) = nullptr;  // the headers' value, where not the variable's
   // ProfileConstant only: the listing's label and the header's record for a
   // varying profile.
   std::string_view varying_listing = {};
@@ -178,10 +178,9 @@ inline InItem target_of(Run& run, const SettingRecord& r) {
 inline double constant_of(const Run& run, const SettingRecord& r) {
   return run.*std::get<double Run::*>(r.variable);
 }
-inline std::string_view listing_text(const SettingRecord& r) {
-  return r.listing_label.empty() ? r.label : r.listing_label;
-}
-inline std::string_view listing_text(const CoordinateRecord& r) {
+// SettingRecord or CoordinateRecord.
+template <class Row>
+std::string_view listing_text(const Row& r) {
   return r.listing_label.empty() ? r.label : r.listing_label;
 }
 inline std::string_view header_text(const SettingRecord& r) {
