@@ -1,3 +1,6 @@
+// The arrays of the run, and the memory guard every one of them is created
+// through: a request that memory cannot back is failure 41 before a page of
+// it is touched.
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #if defined(__GLIBC__)

@@ -4,8 +4,11 @@
 // set through its source, so no test needs more than a few megabytes.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,29 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// The system's own figure heeds an address-space limit (ulimit -v): limited
+// to what it maps now and 64 MB more, the guard refuses 128 MB and grants
+// 8 MB, without allocating either. 0 when it does.
+int guard_under_address_space_limit() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  unsigned long long mapped_kb = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) mapped_kb = std::stoull(line.substr(7));
+  }
+  const rlim_t cap = (mapped_kb + 64 * 1024) * 1024;
+  const struct rlimit limit = {cap, cap};
+  if (mapped_kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+  const int refused = failure_number([] { check_memory_for(1, 16 << 20); });
+  const int granted = failure_number([] { check_memory_for(1, 1 << 20); });
+  return refused == 41 && granted == 0 ? 0 : 1;
+}
+
+TEST(MemoryGuard, SystemFigureHeedsTheAddressSpaceLimit) {
+  // In a child process, which alone takes the limit.
+  EXPECT_EXIT(std::_Exit(guard_under_address_space_limit()), ::testing::ExitedWithCode(0), "");
 }
 
 // The grid of N 2e9 and one a byte too large: failure 41 before any array
