@@ -114,12 +114,16 @@ int MARDOVEX(Run& run) {
     startup_read(run);
     menu_loop(run);
     coefficient_setup(run);
-    // A calculation that did not converge has said so on the console; its
-    // plot and files still show what the last march left.
+    // A calculation that did not converge still shows and writes what the
+    // last march left; it says so under the plot's legends, where the frame
+    // cannot clear it away.
     const Outcome outcome = outer_iteration(run);
     final_plot(run);
+    if (outcome == Outcome::NotConverged) {
+      report_not_converged(run);
+      exit_code = 2;
+    }
     write_result_files(run);
-    if (outcome == Outcome::NotConverged) exit_code = 2;
   }
   closing_lines(run);
   return exit_code;

@@ -51,6 +51,10 @@ bool load_profiles(Run& run);
 void coefficient_setup(Run& run);
 enum class Outcome { Converged, NotConverged };
 Outcome outer_iteration(Run& run);
+// The record that names the edge error a calculation ended with, above its
+// accuracy. Written after the final plot's legends, so it stays on the
+// window under the plot.
+void report_not_converged(Run& run);
 void write_result_files(Run& run);
 
 // ---- plots (plot.cpp) ----------------------------------------------------------

@@ -3,7 +3,9 @@
 // their legend lines among the other records of the console.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot_test_support.h"
@@ -26,10 +28,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 // A small case: the default settings with N 100, intermediate iterations
 // on or off, and the radial current (some 1e-18 A here) multiplied into
 // view; constant profiles and a step of -100 V out to 0.1 m.
-void write_case(const CaseFolder& c, std::int32_t iterations) {
+void write_case(const CaseFolder& c, std::int32_t iterations,
+                const char* accuracy = " 1.0000E-01") {
   c.write(kPhysicalFile, CaseFolder::crlf(default_physical_records()));
   std::vector<std::string> settings = default_settings_records();
   settings[0] = "        100 - length of input/output data arrays";
+  settings[1] = std::string(accuracy) + " - accuracy of calculation on the side surface of chamber [V]";
   settings[6] = " 1.0000E+19 - multiplication factor for radial current";
   settings[9] = format_I(iterations, 11) + " - intermediate iterations displaying: 1 - Enabled, 0 - Disabled";
   c.write(kSettingsFile, CaseFolder::crlf(settings));
@@ -37,6 +41,21 @@ void write_case(const CaseFolder& c, std::int32_t iterations) {
 }
 
 const char* kBlueLegend = " Blue graph is plasma potential [V]";
+
+// The legends of the final plot with the case's multipliers.
+const std::vector<std::string> kFinalLegends = {
+    kBlueLegend,
+    " Red graph is electrodes voltage [V]",
+    " Green graph is radial current [A] multiplied by   1.0000000E+19",
+    " Magenta graph is electrodes current density [A/m^2] multiplied by ",
+    "   10.00000    ",
+};
+const std::vector<std::string> kClosingLines = {" ", " The program has finished calculations", ""};
+
+std::vector<std::string> last_lines(const std::vector<std::string>& lines, std::size_t n) {
+  if (lines.size() < n) return lines;
+  return std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(n), lines.end());
+}
 
 TEST(PlotsInARun, LiveFrameAtEveryPassThenTheFinalPlot) {
   CaseFolder c;
@@ -54,18 +73,8 @@ TEST(PlotsInARun, LiveFrameAtEveryPassThenTheFinalPlot) {
   EXPECT_EQ(s.front_end.sleeps(), std::vector<int>(frames, 250));
 
   // The final plot: four legends in the order of the curves, then the closing lines.
-  const std::vector<std::string> tail = {
-      kBlueLegend,
-      " Red graph is electrodes voltage [V]",
-      " Green graph is radial current [A] multiplied by   1.0000000E+19",
-      " Magenta graph is electrodes current density [A/m^2] multiplied by ",
-      "   10.00000    ",
-      " ",
-      " The program has finished calculations",
-      "",
-  };
-  ASSERT_GE(lines.size(), tail.size());
-  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(tail.size()), lines.end()), tail);
+  const std::vector<std::string> tail = concat({kFinalLegends, kClosingLines});
+  EXPECT_EQ(last_lines(lines, tail.size()), tail);
 
   // The picture that stays: the four curves over the frame of the last
   // stage (the current density runs along the radius axis).
@@ -88,6 +97,25 @@ TEST(PlotsInARun, WithoutIntermediateIterationsOnlyTheFinalPlot) {
   std::size_t blue = 0;
   for (const std::string& line : lines_of(t)) blue += line == kBlueLegend ? 1 : 0;
   EXPECT_EQ(blue, 1u);
+}
+
+// A calculation that cannot meet its accuracy: the record that says so
+// comes after the final plot's legends, the last thing on the window before
+// the closing lines, so the frame of the final plot does not wipe it.
+TEST(PlotsInARun, NotConvergedIsReportedUnderTheFinalLegends) {
+  CaseFolder c;
+  write_case(c, 0, " 1.0000-300");
+  Session s({"4", "100", "0.1", "1", ""});
+  ASSERT_EQ(MARDOVEX(s.run), 2);
+  const std::vector<std::string> lines = lines_of(s.transcript());
+  const double error = std::fabs(s.run.UPLASMA(101) - s.run.UEDGE);
+  const std::vector<std::string> report =
+      write_free({std::string_view("Not converged, edge error"), error, std::string_view("above"), 1e-300});
+  const std::vector<std::string> tail = concat({kFinalLegends, report, kClosingLines});
+  EXPECT_EQ(last_lines(lines, tail.size()), tail);
+  std::size_t reports = 0;
+  for (const std::string& line : lines) reports += line.rfind(" Not converged", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(reports, 1u);
 }
 
 }  // namespace
