@@ -67,6 +67,7 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
   MarchContext context(run, options);
   const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
   std::int64_t last_start = 0;  // start point of the last march; none yet
+  bool first_start = true;
 
   for (;;) {
     // ---- stage start ----
@@ -90,6 +91,8 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
     if (run.STAGE == 10.0f) run.STAGEDONE = 1;
     display_setup(run);
     say(run, "Wait please");
+    if (first_start) report_voltage_range(run);
+    first_start = false;
     say(run, "Number of iterations:");
 
     // ---- passes of this stage ----

@@ -59,6 +59,9 @@ void write_result_files(Run& run);
 
 // ---- plots (plot.cpp) ----------------------------------------------------------
 void display_setup(Run& run);  // display ranges and tick steps at a stage start
+// With autoranging off and a typed voltage range the frame cannot show: one
+// record naming UMIN and UMAX and that the automatic range is used instead.
+void report_voltage_range(Run& run);
 void live_frame(Run& run);
 void final_plot(Run& run);
 void AXIS(Run& run, float XMIN, float XMAX, float YMIN, float YMAX, float XSTEP, float YSTEP,
