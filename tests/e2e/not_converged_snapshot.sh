@@ -9,15 +9,9 @@ set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
-command -v tesseract >/dev/null || { echo "FAIL: tesseract is not installed (scripts/deps installs it)"; exit 1; }
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-not-converged-XXXXXX")"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+# The scratch folder and the pass/fail counting; no X server is started.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
+e2e_setup not-converged tesseract
 
 cp -rT "$source_dir/tests/fixtures/calc_not_converged/case" "$tmp/case"
 (cd "$tmp/case" && printf '1\n\n' |
@@ -58,10 +52,5 @@ for legend in 'Blue graph is plasma potential' 'Red graph is electrodes voltage'
 done
 check "the closing line stands below the report" test "${not_converged:-999999}" -lt "${closing:-0}"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- what the OCR read (top row, text):"
-  cat "$tmp/lines"
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+# On failure: what the OCR read (top row, text) and the program's stderr.
+e2e_finish "$tmp/lines" "$tmp/err"
