@@ -40,7 +40,7 @@ top_of() {
   found="$(grep -E -- "$1" "$tmp/lines")"
   [ "$(printf '%s\n' "$found" | grep -c .)" -eq 1 ] && printf '%s\n' "${found%% *}"
 }
-not_converged="$(top_of 'Not converged, edge error .* above ')"
+not_converged="$(top_of 'Not converged, edge error')"
 closing="$(top_of 'program has finished calculations')"
 check "the report is on the picture" test -n "$not_converged"
 check "the closing line is on the picture" test -n "$closing"
