@@ -68,10 +68,17 @@ bool load_profiles(Run& run);
 void coefficient_setup(Run& run);
 enum class Outcome { Converged, NotConverged };
 Outcome outer_iteration(Run& run);
+// The record that names the edge error a calculation ended with, above its
+// accuracy. Written after the final plot's legends, so it stays on the
+// window under the plot.
+void report_not_converged(Run& run);
 void write_result_files(Run& run);
 
 // ---- plots (plot.cpp) ----------------------------------------------------------
 void display_setup(Run& run);  // display ranges and tick steps at a stage start
+// With autoranging off and a typed voltage range the frame cannot show: one
+// record naming UMIN and UMAX and that the automatic range is used instead.
+void report_voltage_range(Run& run);
 void live_frame(Run& run);
 void final_plot(Run& run);
 void AXIS(Run& run, float XMIN, float XMAX, float YMIN, float YMAX, float XSTEP, float YSTEP,
