@@ -1,6 +1,6 @@
-# Shared by the real-window end-to-end tests; sourced, not run. A scratch
-# folder, a private X server on a free display, pass/fail counting, and
-# screenshots with colour counts in window coordinates.
+# Shared by the end-to-end tests, most of them in a real window; sourced, not
+# run. A scratch folder, a private X server on a free display, pass/fail
+# counting, and screenshots with colour counts in window coordinates.
 #
 # The sourcing script keeps the process under test in $app_pid (killed on
 # exit) and the window's top-left corner in WX and WY.
@@ -29,6 +29,12 @@ e2e_cleanup() {
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+# check DESCRIPTION COMMAND...: passes when the command succeeds.
+check() {
+  local what="$1"
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
 
 # e2e_finish LOG...: the verdict; the logs are shown when a check failed.
 e2e_finish() {
