@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/front_ends.h"
+#include "platform/temporary_files.h"
 
 namespace mardovex {
 
@@ -159,8 +160,10 @@ class Desktop : public FrontEnd {
         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
       if (finished_) return exit_code_;
       // Closed while the program works: the process ends here. Files are
-      // replaced whole or not at all, so nothing is left half written.
+      // replaced whole or not at all, so nothing is left half written, and
+      // the temporary file of a write under way goes with the process.
       l.unlock();
+      remove_temporary_files();
       std::fflush(nullptr);
       SDL_Quit();
       std::_Exit(1);

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/clock.h"
+#include "platform/temporary_files.h"
 
 namespace mardovex {
 
@@ -15,6 +16,10 @@ TerminalFrontEnd::TerminalFrontEnd(std::istream& in, std::ostream& out,
     : in_(in), out_(out), sleeper_(std::move(sleeper)) {}
 
 void TerminalFrontEnd::record_written(std::string_view record) {
+  // Output that cannot be written (a closed pipe, a full device) is dropped
+  // and the run goes on; each record tries again, as a full device may have
+  // room again.
+  out_.clear();
   out_ << record << '\n';
   out_.flush();  // progress lines show while the calculation runs
 }
@@ -120,7 +125,10 @@ int run_in_window(const std::function<int(Window&)>& program) {
       return 1;
     }
     std::string why;
+    // The window takes Ctrl-C and SIGTERM as a request to close it.
+    hand_interrupts_to_window(true);
     if (auto code = run_desktop(window, program, snapshot, why)) return *code;
+    hand_interrupts_to_window(false);
     if (forced && *forced) {
       std::cerr << "mardovex: cannot open the window: " << why << std::endl;
       return 1;

@@ -1,7 +1,9 @@
 // The plot frame: tick steps, display ranges, and what AXIS draws and leaves.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -111,6 +113,65 @@ TEST(DisplaySetup, RangesAndStepsAtAStageStart) {
     EXPECT_FLOAT_EQ(s.run.RSTEP, c.rstep);
     EXPECT_FLOAT_EQ(s.run.USTEP, c.ustep);
   }
+}
+
+// Autoranging off with a typed range no frame can show: the frame takes the
+// automatic range (here -110..35, the autorange example) while UMIN and UMAX
+// keep what was typed, and the record that says so names both values.
+TEST(DisplaySetup, TypedRangeTheFrameCannotShowGivesWayToTheAutomaticRange) {
+  struct Case {
+    const char* name;
+    float umin, umax;
+    const char* record;  // "" when the typed range is shown
+  };
+  const std::vector<Case> cases = {
+      {"equal", -100.0f, -100.0f,
+       " Voltage range UMIN = -1.0000E+02, UMAX = -1.0000E+02 is unusable; autoranged\n"},
+      {"swapped", 50.0f, -50.0f,
+       " Voltage range UMIN = 5.0000E+01, UMAX = -5.0000E+01 is unusable; autoranged\n"},
+      {"NaN", kNaN, 0.0f, " Voltage range UMIN = NaN, UMAX = 0.0000E+00 is unusable; autoranged\n"},
+      {"infinite", -200.0f, kInf,
+       " Voltage range UMIN = -2.0000E+02, UMAX = Infinity is unusable; autoranged\n"},
+      {"span beyond single precision", -3e38f, 3e38f,
+       " Voltage range UMIN = -3.0000E+38, UMAX = 3.0000E+38 is unusable; autoranged\n"},
+      {"the default range", -200.0f, 0.0f, ""},
+      {"a narrow range", -1e-3f, 1e-3f, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotRun s(10, 0.25);
+    s.run.UEDGE = 25.0;
+    for (std::int64_t k = 1; k <= 11; ++k) s.run.UELECTRODES(k) = -100.0 + 10.0 * (k - 1);
+    s.run.UMIN = c.umin;
+    s.run.UMAX = c.umax;
+    display_setup(s.run);
+    report_voltage_range(s.run);
+    const bool replaced = *c.record != '\0';
+    // the typed values stay, NaN included
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(s.run.UMIN), std::bit_cast<std::uint32_t>(c.umin));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(s.run.UMAX), std::bit_cast<std::uint32_t>(c.umax));
+    EXPECT_EQ(s.run.UFRAMEMIN, replaced ? -110.0f : c.umin);
+    EXPECT_EQ(s.run.UFRAMEMAX, replaced ? 35.0f : c.umax);
+    EXPECT_EQ(s.run.USTEP, tick_step(s.run.UFRAMEMAX - s.run.UFRAMEMIN));
+    EXPECT_GT(s.run.USTEP, 0.0f);
+    EXPECT_EQ(s.transcript(), c.record);
+  }
+}
+
+// With autoranging on, the record is never written: the range is always
+// the automatic one, even when it cannot be shown either.
+TEST(DisplaySetup, AutorangeOnNeverReportsTheTypedRange) {
+  PlotRun s(10, 0.25);
+  s.run.SCROLLING = 1;
+  s.run.UMIN = 50.0f;
+  s.run.UMAX = -50.0f;
+  s.fill(s.run.UELECTRODES, -100.0);
+  display_setup(s.run);
+  report_voltage_range(s.run);
+  EXPECT_EQ(s.run.UMIN, -100.0f);
+  EXPECT_EQ(s.run.UFRAMEMIN, s.run.UMIN);
+  EXPECT_EQ(s.run.UFRAMEMAX, s.run.UMAX);
+  EXPECT_EQ(s.transcript(), "");
 }
 
 // The autorange example: radius 0..0.25 (frame -0.02..0.3), volts -110..35,

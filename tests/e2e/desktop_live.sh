@@ -38,8 +38,7 @@ profile "Electron density" 1.0
 profile "Background gas density" 9.63756e18
 profile "Electrodes voltage" -100.0 step
 
-poll() { poll_within 120 "$@"; }
-find_window() { find_window_of_app; }
+poll_seconds=120
 
 start_calculation "$case_dir" "$bin"
 

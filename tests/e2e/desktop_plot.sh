@@ -23,8 +23,6 @@ grep -q '^ 1.0000E+19 - multiplication factor for radial current' "$settings" ||
   { echo "FAIL: could not set the multiplier in $settings"; exit 1; }
 
 # ---- helpers -------------------------------------------------------------------
-poll() { poll_within 60 "$@"; }
-find_window() { find_window_of_app; }
 # The plot area below the legend lines and the closing lines (eight rows).
 frame_colour() { count_colour 0 $((8 * LH)) "$PW" $((PH - 8 * LH)) "$1"; }
 final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }

@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup scaling Xvfb xdotool import convert
 [ -x "$driver" ] || { echo "FAIL: $driver not built"; exit 1; }
 
-poll() { poll_within 30 "$@"; }  # CONDITION-COMMAND...
+poll_seconds=30
 find_window() {
   wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]

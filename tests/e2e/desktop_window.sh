@@ -15,7 +15,6 @@ start_xvfb
 echo "X server on $DISPLAY"
 
 # ---- helpers -------------------------------------------------------------------
-poll() { poll_within 20 "$@"; }  # CONDITION-COMMAND...
 find_window() {
   wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]

@@ -18,7 +18,7 @@ e2e_setup ocr tesseract convert
 read_text() {
   convert "$1" -crop "${PW}x$(($2 * LH))+0+0" +repage -channel RGB -threshold 50% +channel \
     -fill white +opaque black -scale 200% "$tmp/ocr.png" &&
-    tesseract "$tmp/ocr.png" - --psm 6 2>/dev/null
+    OMP_THREAD_LIMIT=1 tesseract "$tmp/ocr.png" - --psm 6 2>/dev/null
 }
 # squeeze: the text without blanks and line ends (a reading may split a
 # word at a line end or put a blank around a hyphen)

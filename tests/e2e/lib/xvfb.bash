@@ -1,6 +1,6 @@
-# Shared by the real-window end-to-end tests; sourced, not run. A scratch
-# folder, a private X server on a free display, pass/fail counting, and
-# screenshots with colour counts in window coordinates.
+# Shared by the end-to-end tests, most of them in a real window; sourced, not
+# run. A scratch folder, a private X server on a free display, pass/fail
+# counting, and screenshots with colour counts in window coordinates.
 #
 # The sourcing script keeps the process under test in $app_pid (killed on
 # exit) and the window's top-left corner in WX and WY.
@@ -30,22 +30,6 @@ e2e_cleanup() {
   rm -rf "$tmp"
 }
 
-# poll_within SECONDS CONDITION-COMMAND...: true as soon as the condition
-# holds, false once that much wall time has gone by (however slow each try)
-poll_within() {
-  local deadline=$((SECONDS + $1))
-  shift
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-# find_window_of_app: the visible window of $app_pid in $wid
-find_window_of_app() {
-  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
 # wait_exit: the exit code of $app_pid in $rc, once it has ended (false when
 # it does not end within the script's poll)
 wait_exit() {
@@ -73,22 +57,18 @@ start_calculation() {
 close_with_enter_and_yes() {
   poll pending_shown || fail "the closing Enter was never asked for"
   xdotool key Return
-  answer_yes() {
-    kill -0 "$app_pid" 2>/dev/null || return 0
-    xdotool key y
-    return 1
-  }
-  if poll answer_yes; then
-    wait_exit
-    [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
-  else
-    fail "the process did not end after Yes"
-  fi
+  expect_exit 0 "Yes at the end" xdotool key y
 }
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+# check DESCRIPTION COMMAND...: passes when the command succeeds.
+check() {
+  local what="$1"
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
 
 # e2e_finish LOG...: the verdict; the logs are shown when a check failed.
 e2e_finish() {
@@ -115,6 +95,44 @@ start_xvfb() {
   [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
   export DISPLAY=":$(head -1 "$tmp/display")"
   unset WAYLAND_DISPLAY
+}
+
+# poll CONDITION-COMMAND...: true as soon as the condition holds, false after
+# $poll_seconds (60 unless the script sets it) of wall time, however slow
+# each try (a script may define its own).
+poll() {
+  local deadline=$((SECONDS + ${poll_seconds:-60}))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# find_window: the visible window of $app_pid as $wid (a script may define
+# its own)
+find_window() {
+  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
+  [ -n "$wid" ]
+}
+
+# expect_exit CODE WHAT ACTION...: repeats ACTION (what moves the process
+# towards its end) until $app_pid has ended, then checks its exit code.
+app_gone_after() {
+  kill -0 "$app_pid" 2>/dev/null || return 0
+  "$@"
+  return 1
+}
+expect_exit() {
+  local code="$1" what="$2" rc
+  shift 2
+  if poll app_gone_after "$@"; then
+    wait "$app_pid"
+    rc=$?
+    app_pid=""
+    [ "$rc" -eq "$code" ] && pass "$what: exit code $code" || fail "$what: exit code $rc"
+  else
+    fail "$what: the process did not end"
+  fi
 }
 
 shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
