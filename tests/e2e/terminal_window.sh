@@ -41,6 +41,11 @@ check "window asked for without a display: exit code 1 (got $rc)" test "$rc" -eq
 check "and the program's own message alone" test "$(cat "$tmp/err")" = \
   "mardovex: cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
 
+run $'x\n' MARDOVEX_WINDOW=window DISPLAY=:65000
+check "window asked for on a display that does not answer: exit code 1 (got $rc)" test "$rc" -eq 1
+check "and one line of the program's own" test "$(wc -l <"$tmp/err")" -eq 1 -a \
+  "$(cut -c1-32 "$tmp/err")" = "mardovex: cannot open the window"
+
 run $'x\n' MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT="$tmp/no such folder/snap.png"
 check "unwritable snapshot: the program's code 3 stays (got $rc)" test "$rc" -eq 3
 check "and one line names the file and the reason" test "$(cat "$tmp/err")" = \
