@@ -351,8 +351,7 @@ class Desktop : public FrontEnd {
 
 namespace {
 
-// Opens the window hidden, sizes it to the largest picture that fits the
-// screen's usable area (1:1 when the whole picture fits), then shows it.
+// The window and what draws into it.
 struct Opened {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -366,6 +365,9 @@ void close_window(Opened& o) {
   o = Opened{};
 }
 
+// Opens the window for a picture of pw x ph pixels and sizes it: 1:1 when
+// the screen's usable area (less the decorations) holds it, else the
+// largest size of the picture's shape that fits.
 bool open_window(const std::string& title, int pw, int ph, Opened& o) {
   o.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pw, ph,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
