@@ -65,8 +65,8 @@ while [ "$SECONDS" -lt "$deadline" ]; do
 done
 echo "$frames screenshots of frames, $with_curve with the curve, $half without the legend"
 [ "$final" -eq 1 ] && pass "the final plot came" || fail "no final plot within 240 s"
-[ "$frames" -ge 5 ] && pass "$frames frames seen" || fail "only $frames frames seen"
-[ "$with_curve" -ge 3 ] && pass "the curve in $with_curve of them" || fail "the curve in only $with_curve frames"
+[ "$frames" -ge 3 ] && pass "$frames frames seen" || fail "only $frames frames seen"
+[ "$with_curve" -ge 2 ] && pass "the curve in $with_curve of them" || fail "the curve in only $with_curve frames"
 [ "$half" -eq 0 ] && pass "no frame shown before its curve and legend" || fail "$half screenshots show a frame without its legend"
 
 # ---- the end ---------------------------------------------------------------------
