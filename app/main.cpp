@@ -2,10 +2,17 @@
 // program in it (on a thread of its own in the desktop window) and ends with
 // the program's exit code.
 #include "calculation/stages.h"
+#include "platform/case_lock.h"
 #include "platform/clock.h"
 #include "platform/front_ends.h"
+#include "platform/temporary_files.h"
 
 int main() {
-  return mardovex::run_in_window(
-      [](mardovex::Window& window) { return mardovex::run_main_program(window, mardovex::clock_seed); });
+  // Before any thread starts, so that every thread inherits it.
+  mardovex::install_process_signal_handling();
+  return mardovex::run_in_window([](mardovex::Window& window) {
+    // One program per case folder, turned away before any file is touched.
+    if (!mardovex::lock_case_folder(window)) return 1;
+    return mardovex::run_main_program(window, mardovex::clock_seed);
+  });
 }

@@ -56,7 +56,7 @@ void legend(Run& run, std::initializer_list<OutItem> items) {
 }
 
 void frame(Run& run) {
-  AXIS(run, run.RMIN, run.RMAX, run.UMIN, run.UMAX, run.RSTEP, run.USTEP, 0.0f, 0.0f);
+  AXIS(run, run.RMIN, run.RMAX, run.UFRAMEMIN, run.UFRAMEMAX, run.RSTEP, run.USTEP, 0.0f, 0.0f);
 }
 
 void plasma_potential_curve(Run& run) {

@@ -1,10 +1,12 @@
 #pragma once
 // What every stage's dialogue and files are made of: the sub-folders of a
-// case folder, and the console records that recur (a text alone, an empty
-// record, the refusal of an answer).
+// case folder, the console records that recur (a text alone, an empty
+// record, the refusal of an answer), a setting's value as messages name it,
+// and counts in the console's integer fields.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "calculation/run.h"
@@ -22,6 +24,14 @@ inline void empty_record(Run& run) { console_write_free(run.window, {}); }
 inline void input_error(Run& run) {
   say(run, "Input error");
   empty_record(run);
+}
+
+// A real setting as it stands in its settings file (the same ES11.4 form,
+// without the leading blank), so the user finds the value they typed.
+inline std::string setting_text(double value) {
+  std::string text = format_ES(value, 11, 4);
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? text : text.substr(first);
 }
 
 // A count for an integer field of a console record, which holds 32 bits: a

@@ -75,11 +75,15 @@ void edit_floating_electrodes(Run& run) {
   empty_record(run);
   ask_until(run, {"Enter the number of floating electrodes"}, run.FLOATINGNUMBER,
             [](std::int32_t n) { return n > 0; });
-  run.FLOATINGBEGIN = create_array(run.FLOATINGNUMBER);
-  run.FLOATINGEND = create_array(run.FLOATINGNUMBER);
+  // The lists grow as the coordinates come, so a count typed by mistake
+  // costs no memory before its coordinates are typed.
+  run.FLOATINGBEGIN = GridArray();
+  run.FLOATINGEND = GridArray();
   for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
+    grow_array(run.FLOATINGBEGIN, k);
     ask_coordinate(run, "Enter the radial coordinate of beginning of floating electrode number ",
                    k, run.FLOATINGBEGIN(k));
+    grow_array(run.FLOATINGEND, k);
     ask_coordinate(run, "Enter the radial coordinate of ending of floating electrode number ", k,
                    run.FLOATINGEND(k));
   }

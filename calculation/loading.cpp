@@ -108,6 +108,14 @@ bool load_profiles(Run& run) {
     return false;
   }
   const std::int64_t points = static_cast<std::int64_t>(run.N) + 1;
+  // The arrays of a calculation refused before go back first; then all the
+  // arrays of this one are asked for as one request, so a grid that cannot
+  // fit fails before a page of it is touched. With floating electrodes the
+  // march keeps a table of the points they cover and the shift there (a
+  // byte and a double a point), counted here as two arrays more.
+  release_calculation_arrays(run);
+  const bool floating = run.ELENABLE == 1 && run.FLOATINGNUMBER > 0;
+  check_memory_for(static_cast<std::int64_t>(kCalculationArrays) + (floating ? 2 : 0), points);
   run.R = create_array(points);
   run.ELECTRONCONC = create_array(points);
   run.UELECTRODES = create_array(points);

@@ -18,14 +18,6 @@ using namespace std::string_view_literals;
 
 constexpr int kMessagePauseMs = 2000;  // as long as after a save
 
-// A real setting as it stands in its settings file (the same ES11.4 form,
-// without the leading blank), so the user finds the value they typed.
-std::string shown(double value) {
-  std::string text = format_ES(value, 11, 4);
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? text : text.substr(first);
-}
-
 // Values from which no calculation can come: a grid without an interval, an
 // accuracy that can never be met, a chamber without a radius. The step form
 // needs the grid alone: with a radius not above 0 no rise coordinate could
@@ -38,13 +30,13 @@ bool settings_can_serve(Run& run, std::string_view purpose, bool with_accuracies
     problems.push_back("N = " + std::to_string(run.N) + cannot + "at least 1");
   }
   if (with_accuracies && !(run.EDGEACCURACY > 0.0)) {
-    problems.push_back("EDGEACCURACY = " + shown(run.EDGEACCURACY) + cannot + "above 0");
+    problems.push_back("EDGEACCURACY = " + setting_text(run.EDGEACCURACY) + cannot + "above 0");
   }
   if (with_accuracies && !(run.NEWTONACCURACY > 0.0)) {
-    problems.push_back("NEWTONACCURACY = " + shown(run.NEWTONACCURACY) + cannot + "above 0");
+    problems.push_back("NEWTONACCURACY = " + setting_text(run.NEWTONACCURACY) + cannot + "above 0");
   }
   if (!(run.RADIUS > 0.0)) {
-    problems.push_back("RADIUS = " + shown(run.RADIUS) + cannot + "above 0");
+    problems.push_back("RADIUS = " + setting_text(run.RADIUS) + cannot + "above 0");
   }
   if (problems.empty()) return true;
   for (const std::string& p : problems) console_write_free(run.window, {std::string_view(p)});
@@ -114,12 +106,16 @@ int MARDOVEX(Run& run) {
     startup_read(run);
     menu_loop(run);
     coefficient_setup(run);
-    // A calculation that did not converge has said so on the console; its
-    // plot and files still show what the last march left.
+    // A calculation that did not converge still shows and writes what the
+    // last march left; it says so under the plot's legends, where the frame
+    // cannot clear it away.
     const Outcome outcome = outer_iteration(run);
     final_plot(run);
+    if (outcome == Outcome::NotConverged) {
+      report_not_converged(run);
+      exit_code = 2;
+    }
     write_result_files(run);
-    if (outcome == Outcome::NotConverged) exit_code = 2;
   }
   closing_lines(run);
   return exit_code;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calculation/dialogue.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
@@ -98,37 +99,59 @@ std::string voltage_label(float y) {
   return write_fixed_text(8, layout, {y});
 }
 
-void display_setup(Run& run) {
-  if (run.SCROLLING == 1) {
-    // The range of the electrode voltage; points without a value are passed
-    // over, and with none at all the range stays as it was.
-    bool any = false;
-    double mx = 0.0;
-    double mn = 0.0;
-    const std::int64_t last = std::min<std::int64_t>(std::int64_t{run.N} + 1, run.UELECTRODES.size());
-    for (std::int64_t k = 1; k <= last; ++k) {
-      const double v = run.UELECTRODES(k);
-      if (std::isnan(v)) continue;
-      if (!any) {
-        mx = v;
-        mn = v;
-        any = true;
-      } else {
-        if (v > mx) mx = v;
-        if (v < mn) mn = v;
-      }
-    }
-    if (any) {
-      const double margin = (mx - mn) / 10.0;
-      // The plasma potential ends at UEDGE: room for it above the electrodes.
-      run.UMAX = static_cast<float>((mx + margin) + run.UEDGE);
-      run.UMIN = static_cast<float>(mn - margin);
+namespace {
+
+// The electrode voltage's range with a tenth of its width below and above,
+// and UEDGE on top, where the plasma potential ends. Points without a value
+// are passed over; with none at all the range stays as it was.
+void automatic_range(const Run& run, float& umin, float& umax) {
+  bool any = false;
+  double mx = 0.0;
+  double mn = 0.0;
+  const std::int64_t last = std::min<std::int64_t>(std::int64_t{run.N} + 1, run.UELECTRODES.size());
+  for (std::int64_t k = 1; k <= last; ++k) {
+    const double v = run.UELECTRODES(k);
+    if (std::isnan(v)) continue;
+    if (!any) {
+      mx = v;
+      mn = v;
+      any = true;
+    } else {
+      if (v > mx) mx = v;
+      if (v < mn) mn = v;
     }
   }
+  if (!any) return;
+  const double margin = (mx - mn) / 10.0;
+  umax = static_cast<float>((mx + margin) + run.UEDGE);
+  umin = static_cast<float>(mn - margin);
+}
+
+// Autoranging off and a typed range that no frame can show.
+bool typed_range_unusable(const Run& run) {
+  return run.SCROLLING != 1 && !usable_range(run.UMIN, run.UMAX);
+}
+
+}  // namespace
+
+void display_setup(Run& run) {
+  if (run.SCROLLING == 1) automatic_range(run, run.UMIN, run.UMAX);
+  run.UFRAMEMIN = run.UMIN;
+  run.UFRAMEMAX = run.UMAX;
+  // A typed range that cannot be shown would leave a frame without voltage
+  // labels; the automatic one shows the profiles instead, and the settings
+  // keep what the user typed.
+  if (typed_range_unusable(run)) automatic_range(run, run.UFRAMEMIN, run.UFRAMEMAX);
   run.RMAX = static_cast<float>(run.RADIUS * 1.2);
   run.RMIN = -(run.RMAX / 15.0f);  // room left of the axis for the voltage labels
   run.RSTEP = tick_step(run.RMAX);
-  run.USTEP = tick_step(run.UMAX - run.UMIN);
+  run.USTEP = tick_step(run.UFRAMEMAX - run.UFRAMEMIN);
+}
+
+void report_voltage_range(Run& run) {
+  if (!typed_range_unusable(run)) return;
+  say(run, "Voltage range UMIN = " + setting_text(run.UMIN) + ", UMAX = " + setting_text(run.UMAX) +
+               " is unusable; autoranged");
 }
 
 void AXIS(Run& run, float XMIN, float XMAX, float YMIN, float YMAX, float XSTEP, float YSTEP,

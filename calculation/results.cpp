@@ -5,57 +5,37 @@
 #include <string_view>
 
 #include "calculation/dialogue.h"
+#include "calculation/settings_records.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
 
 namespace {
 
-
 void write_header(Run& run, const Layout& integer_line, const Layout& real_line,
                   const Layout& electrode_line) {
   FileUnit& f = run.file;
   f.write_free({std::string_view("Physical parameters that used in calculations:")});
-  f.write_fixed(integer_line, {run.ATOMNUMBER, std::string_view(" - atom mass number")});
-  f.write_fixed(real_line, {run.INTERACTSECTION,
-                            std::string_view(" - interaction cross section on the infinity [m^2]")});
-  f.write_fixed(real_line, {run.POLARIZATION, std::string_view(" - relative polarizability")});
-  const double gauss = run.FIELDINTESLA ? run.MAGNETICFIELDGAUSS : run.MAGNETICFIELD;
-  f.write_fixed(real_line, {gauss, std::string_view(" - magnetic field magnitude [G]")});
-  f.write_fixed(real_line, {run.NEUTRALTEMP, std::string_view(" - ion temperature [eV]")});
-  if (run.TECONST == -1.0) {
-    f.write_free({std::string_view("electron temperature wasn't a constant")});
-  } else {
-    f.write_fixed(real_line,
-                  {run.TECONST, std::string_view(" - electron temperature (constant) [eV]")});
+  for (const SettingRecord& r : kPhysicalRecords) {
+    if (!r.in_header) continue;
+    // Only the mark -1.0 itself stands for a varying profile; any other
+    // value, NaN included, is written as it is.
+    if (r.kind == RecordKind::ProfileConstant && constant_of(run, r) == -1.0) {
+      f.write_free({r.varying_header});
+      continue;
+    }
+    const OutItem value = r.header_value ? OutItem(r.header_value(run)) : value_of(run, r);
+    f.write_fixed(is_integer(r) ? integer_line : real_line, {value, header_text(r)});
   }
-  if (run.NECONST == -1.0) {
-    f.write_free({std::string_view("electron density wasn't a constant")});
-  } else {
-    f.write_fixed(real_line, {run.NECONST, std::string_view(" - electron density (constant) [any]")});
-  }
-  if (run.PCONST == -1.0) {
-    f.write_free({std::string_view("background gas density wasn't a constant")});
-  } else {
-    f.write_fixed(real_line,
-                  {run.PCONST, std::string_view(" - background gas density (constant) [m^-3]")});
-  }
-  f.write_fixed(integer_line, {run.FACESNUMBER, std::string_view(" - number of electrodes arrays")});
-  f.write_fixed(integer_line,
-                {run.FLOATINGNUMBER, std::string_view(" - number of floating electrodes")});
   // The lists hold FLOATINGNUMBER entries; should one be shorter, its
   // missing coordinates show as NaN rather than being read past its end.
   auto coordinate = [](const GridArray& list, std::int32_t k) {
     return k <= list.size() ? list(k) : std::numeric_limits<double>::quiet_NaN();
   };
   for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
-    f.write_fixed(electrode_line,
-                  {coordinate(run.FLOATINGBEGIN, k),
-                   std::string_view(" - radial coordinate of beginning of floating electrode number "),
-                   k});
-    f.write_fixed(electrode_line,
-                  {coordinate(run.FLOATINGEND, k),
-                   std::string_view(" - radial coordinate of ending of floating electrode number "), k});
+    for (const CoordinateRecord& c : kCoordinateRecords) {
+      f.write_fixed(electrode_line, {coordinate(run.*c.list, k), c.label, k});
+    }
   }
 }
 

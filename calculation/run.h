@@ -106,6 +106,12 @@ struct Run {
   float RMAX = 0.0f;
   float RSTEP = 0.0f;
   float USTEP = 0.0f;
+  // The voltage range of the frame: UMIN and UMAX, except with autoranging
+  // off and a typed range the frame cannot show (UMAX not above UMIN, or not
+  // finite): then the automatic range, while UMIN and UMAX keep what was
+  // typed.
+  float UFRAMEMIN = 0.0f;
+  float UFRAMEMAX = 0.0f;
 };
 
 }  // namespace mardovex

@@ -3,11 +3,16 @@
 // defaults, the read at start with the rewrite of "Physical parameters.txt",
 // the saves after every edit, and the re-read before a calculation or the
 // step form.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "calculation/dialogue.h"
+#include "calculation/settings_records.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
@@ -25,15 +30,24 @@ const Layout& real_record() {
   static const Layout layout("(ES11.4, A)");
   return layout;
 }
-const Layout& floating_record() {
+const Layout& coordinate_record() {
   static const Layout layout("(ES11.4, A, I1)");
   return layout;
 }
+const Layout& record_layout(const SettingRecord& r) {
+  return is_integer(r) ? integer_record() : real_record();
+}
+
+// Records in a valid file: its fixed records, and in "Physical
+// parameters.txt" two per floating electrode.
+constexpr std::int64_t kPhysicalFixed = kPhysicalRecords.size();
+constexpr std::int64_t kSettingsFixed = kSettingsRecords.size();
+constexpr std::int64_t kPerElectrode = kCoordinateRecords.size();
 
 // ---- count tests and reset questions ------------------------------------
 
-// A valid "Physical parameters.txt" has 13 records and two per floating
-// electrode, the number taken from record 13.
+// A valid "Physical parameters.txt" has its fixed records and two per
+// floating electrode, the number taken from the count record.
 bool physical_count_passes(Run& run) {
   run.file.open(kSettingsFolder, kPhysicalName);
   std::int64_t K = 0;
@@ -42,14 +56,15 @@ bool physical_count_passes(Run& run) {
   double PROOF = 0.0;
   while (!run.file.at_end()) {
     ++K;
-    if (K == 13) {
-      run.file.read({&run.FLOATINGNUMBER});
+    if (K == floating_count_record().number) {
+      run.file.read({target_of(run, floating_count_record())});
     } else {
       run.file.read({&PROOF});
     }
   }
   run.file.close();
-  return K >= 13 && K == 13 + 2 * static_cast<std::int64_t>(run.FLOATINGNUMBER);
+  return K >= kPhysicalFixed &&
+         K == kPhysicalFixed + kPerElectrode * static_cast<std::int64_t>(run.FLOATINGNUMBER);
 }
 
 bool settings_count_passes(Run& run) {
@@ -61,7 +76,7 @@ bool settings_count_passes(Run& run) {
     run.file.read({&PROOF});
   }
   run.file.close();
-  return K == 14;
+  return K == kSettingsFixed;
 }
 
 // Asks until the reply is exactly 1 (true) or 0 (false); anything else is an
@@ -88,54 +103,61 @@ void write_default_settings(Run& run) {
 
 // ---- reading --------------------------------------------------------------
 
-// Records 1 to 13 of "Physical parameters.txt"; records 8 to 10 go into
-// `constants` (the constant-mode values, or scratch at start).
-void read_physical_head(Run& run, double* TE, double* NE, double* P) {
-  FileUnit& f = run.file;
-  f.read({&run.ATOMNUMBER});
-  f.read({&run.INTERACTSECTION});
-  f.read({&run.POLARIZATION});
-  f.read({&run.MAGNETICFIELD});
-  f.read({&run.LENGTH});
-  f.read({&run.RADIUS});
-  f.read({&run.NEUTRALTEMP});
-  f.read({TE});
-  f.read({NE});
-  f.read({P});
-  f.read({&run.FACESNUMBER});
-  f.read({&run.ELENABLE});
-  f.read({&run.FLOATINGNUMBER});
+// The fixed records of "Physical parameters.txt". The constant-mode
+// records go into their variables, or are read and dropped when
+// `keep_constants` is false (at start the profile files have the say).
+void read_physical_head(Run& run, bool keep_constants) {
+  for (const SettingRecord& r : kPhysicalRecords) {
+    double TEMP = 0.0;
+    const bool dropped = r.kind == RecordKind::ProfileConstant && !keep_constants;
+    run.file.read({dropped ? InItem(&TEMP) : target_of(run, r)});
+  }
   // Floating electrodes count only while they are enabled: a hand-made file
   // with a count but the switch off is read as having none, so the rewrite,
   // the listing, the calculation and the result files all agree.
   if (run.ELENABLE != 1) run.FLOATINGNUMBER = 0;
 }
 
+// The lists grow as the pairs are read: a count that the records do not
+// bear out (the file changed by hand while the menu was shown) costs no
+// memory before the end of the file is met.
 void read_floating_pairs(Run& run) {
+  for (const CoordinateRecord& c : kCoordinateRecords) run.*c.list = GridArray();
   for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
-    run.file.read({&run.FLOATINGBEGIN(k)});
-    run.file.read({&run.FLOATINGEND(k)});
+    for (const CoordinateRecord& c : kCoordinateRecords) {
+      grow_array(run.*c.list, k);
+      run.file.read({&(run.*c.list)(k)});
+    }
   }
 }
 
 void read_settings_records(Run& run) {
-  FileUnit& f = run.file;
-  f.open(kSettingsFolder, kSettingsName);
-  f.read({&run.N});
-  f.read({&run.EDGEACCURACY});
-  f.read({&run.NEWTONACCURACY});
-  f.read({&run.UENABLE});
-  f.read({&run.UEENABLE});
-  f.read({&run.IENABLE});
-  f.read({&run.IMULTI});
-  f.read({&run.IDENENABLE});
-  f.read({&run.IDENMULTI});
-  f.read({&run.ITERENABLE});
-  f.read({&run.INTERMODE});
-  f.read({&run.SCROLLING});
-  f.read({&run.UMIN});
-  f.read({&run.UMAX});
-  f.close();
+  run.file.open(kSettingsFolder, kSettingsName);
+  for (const SettingRecord& r : kSettingsRecords) run.file.read({target_of(run, r)});
+  run.file.close();
+}
+
+// Every fixed record of a file from memory, in the file's own layouts.
+template <std::size_t n>
+void write_records(Run& run, const std::array<SettingRecord, n>& records) {
+  for (const SettingRecord& r : records) {
+    run.file.write_fixed(record_layout(r), {value_of(run, r), r.label});
+  }
+}
+
+// The defaults of a reset file, each converted to its variable's type.
+template <std::size_t n>
+void set_defaults(Run& run, const std::array<SettingRecord, n>& records) {
+  for (const SettingRecord& r : records) {
+    double value = r.default_value;
+    if (r.default_in_kelvin) value = value * run.KBOLTZMANN / run.ECHARGE;
+    std::visit(
+        [&](auto member) {
+          using Value = std::remove_reference_t<decltype(run.*member)>;
+          run.*member = static_cast<Value>(value);
+        },
+        r.variable);
+  }
 }
 
 void confirm_and_pause(Run& run, std::string_view confirmation) {
@@ -146,38 +168,9 @@ void confirm_and_pause(Run& run, std::string_view confirmation) {
 
 }  // namespace
 
-void set_default_physical_parameters(Run& run) {
-  run.ATOMNUMBER = 40;
-  run.INTERACTSECTION = 2.5e-19;
-  run.POLARIZATION = 11.1;
-  run.MAGNETICFIELD = 1400.0;
-  run.LENGTH = 2.0;
-  run.RADIUS = 0.25;
-  run.NEUTRALTEMP = 298.0 * run.KBOLTZMANN / run.ECHARGE;
-  run.TECONST = 5.0;
-  run.NECONST = 1.0;
-  run.PCONST = 9.63756e18;
-  run.FACESNUMBER = 2;
-  run.ELENABLE = 0;
-  run.FLOATINGNUMBER = 0;
-}
+void set_default_physical_parameters(Run& run) { set_defaults(run, kPhysicalRecords); }
 
-void set_default_program_settings(Run& run) {
-  run.N = 10000;
-  run.EDGEACCURACY = 0.1;
-  run.NEWTONACCURACY = 0.01;
-  run.UENABLE = 1;
-  run.UEENABLE = 1;
-  run.IENABLE = 1;
-  run.IMULTI = 10.0f;
-  run.IDENENABLE = 1;
-  run.IDENMULTI = 10.0f;
-  run.ITERENABLE = 0;
-  run.INTERMODE = 1;
-  run.SCROLLING = 1;
-  run.UMIN = -200.0f;
-  run.UMAX = 0.0f;
-}
+void set_default_program_settings(Run& run) { set_defaults(run, kSettingsRecords); }
 
 bool startup_test(Run& run) {
   // No reply has been given yet: a lone "/" as the first reply must not
@@ -206,15 +199,10 @@ bool startup_test(Run& run) {
 
 void startup_read(Run& run) {
   run.file.open(kSettingsFolder, kPhysicalName);
-  // Records 8 to 10 are read but not kept: the constant-mode values come
-  // from the profile files themselves.
-  double TEMP = 0.0;
-  read_physical_head(run, &TEMP, &TEMP, &TEMP);
-  if (run.ELENABLE == 1) {
-    run.FLOATINGBEGIN = create_array(run.FLOATINGNUMBER);
-    run.FLOATINGEND = create_array(run.FLOATINGNUMBER);
-    read_floating_pairs(run);
-  }
+  // The constant-mode records are read but not kept: the constant-mode
+  // values come from the profile files themselves.
+  read_physical_head(run, false);
+  read_floating_pairs(run);
   run.file.close();
   write_physical_file(run);
   read_settings_records(run);
@@ -222,71 +210,20 @@ void startup_read(Run& run) {
 
 void write_physical_file(Run& run) {
   FileUnit& f = run.file;
-  const Layout& I = integer_record();
-  const Layout& E = real_record();
   f.open(kSettingsFolder, kPhysicalName);
-  f.write_fixed(I, {run.ATOMNUMBER, std::string_view(" - atom mass number")});
-  f.write_fixed(E, {run.INTERACTSECTION,
-                    std::string_view(" - interaction cross section on the infinity [m^2]")});
-  f.write_fixed(E, {run.POLARIZATION, std::string_view(" - relative polarizability")});
-  f.write_fixed(E, {run.MAGNETICFIELD, std::string_view(" - magnetic field magnitude [G]")});
-  f.write_fixed(E, {run.LENGTH, std::string_view(" - chamber length [m]")});
-  f.write_fixed(E, {run.RADIUS, std::string_view(" - chamber radius [m]")});
-  f.write_fixed(E, {run.NEUTRALTEMP, std::string_view(" - ion temperature [eV]")});
-  f.write_fixed(E, {run.TECONST,
-                    std::string_view(" - electron temperature in constant mode [eV]")});
-  f.write_fixed(E, {run.NECONST, std::string_view(" - electron density in constant mode [any]")});
-  f.write_fixed(E, {run.PCONST,
-                    std::string_view(" - background gas density in constant mode [m^-3]")});
-  f.write_fixed(I, {run.FACESNUMBER, std::string_view(" - number of electrodes arrays")});
-  f.write_fixed(I, {run.ELENABLE,
-                    std::string_view(" - floating electrode: 1 - Enabled, 0 - Disabled")});
-  f.write_fixed(I, {run.FLOATINGNUMBER, std::string_view(" - number of floating electrodes")});
-  const Layout& F = floating_record();
+  write_records(run, kPhysicalRecords);
   for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
-    f.write_fixed(F, {run.FLOATINGBEGIN(k),
-                      std::string_view(
-                          " - radial coordinate of beginning of floating electrode number "),
-                      k});
-    f.write_fixed(F, {run.FLOATINGEND(k),
-                      std::string_view(" - radial coordinate of ending of floating electrode number "),
-                      k});
+    for (const CoordinateRecord& c : kCoordinateRecords) {
+      f.write_fixed(coordinate_record(), {(run.*c.list)(k), c.label, k});
+    }
   }
   f.close();
 }
 
 void write_settings_file(Run& run) {
-  FileUnit& f = run.file;
-  const Layout& I = integer_record();
-  const Layout& E = real_record();
-  f.open(kSettingsFolder, kSettingsName);
-  f.write_fixed(I, {run.N, std::string_view(" - length of input/output data arrays")});
-  f.write_fixed(E, {run.EDGEACCURACY,
-                    std::string_view(" - accuracy of calculation on the side surface of chamber [V]")});
-  f.write_fixed(E, {run.NEWTONACCURACY,
-                    std::string_view(" - accuracy of calculation in each point [V]")});
-  f.write_fixed(I, {run.UENABLE,
-                    std::string_view(" - plasma potential displaying: 1 - Enabled, 0 - Disabled")});
-  f.write_fixed(I, {run.UEENABLE,
-                    std::string_view(" - electrodes voltage displaying: 1 - Enabled, 0 - Disabled")});
-  f.write_fixed(I, {run.IENABLE,
-                    std::string_view(" - radial current displaying: 1 - Enabled, 0 - Disabled")});
-  f.write_fixed(E, {run.IMULTI, std::string_view(" - multiplication factor for radial current")});
-  f.write_fixed(I, {run.IDENENABLE,
-                    std::string_view(
-                        " - electrodes current density displaying: 1 - Enabled, 0 - Disabled")});
-  f.write_fixed(E, {run.IDENMULTI,
-                    std::string_view(" - multiplication factor for electrodes current density")});
-  f.write_fixed(I, {run.ITERENABLE,
-                    std::string_view(
-                        " - intermediate iterations displaying: 1 - Enabled, 0 - Disabled")});
-  f.write_fixed(I, {run.INTERMODE, std::string_view(" - interpolation order of data from file")});
-  f.write_fixed(I, {run.SCROLLING,
-                    std::string_view(
-                        " - autoranging of voltage displaying: 1 - Enabled, 0 - Disabled")});
-  f.write_fixed(E, {run.UMIN, std::string_view(" - minimum of displayed voltage")});
-  f.write_fixed(E, {run.UMAX, std::string_view(" - maximum of displayed voltage")});
-  f.close();
+  run.file.open(kSettingsFolder, kSettingsName);
+  write_records(run, kSettingsRecords);
+  run.file.close();
 }
 
 void save_physical(Run& run) {
@@ -302,15 +239,9 @@ void save_settings(Run& run) {
 void reread_settings(Run& run) {
   read_settings_records(run);
   run.file.open(kSettingsFolder, kPhysicalName);
-  read_physical_head(run, &run.TECONST, &run.NECONST, &run.PCONST);
-  // The file may have been changed by hand while the menu was shown: lists
-  // of another size are made to fit the count now stored, so no coordinate
-  // is read past their end.
-  if (run.FLOATINGNUMBER > 0 && (run.FLOATINGBEGIN.size() != run.FLOATINGNUMBER ||
-                                 run.FLOATINGEND.size() != run.FLOATINGNUMBER)) {
-    run.FLOATINGBEGIN = create_array(run.FLOATINGNUMBER);
-    run.FLOATINGEND = create_array(run.FLOATINGNUMBER);
-  }
+  read_physical_head(run, true);
+  // The file may have been changed by hand while the menu was shown: the
+  // lists take the count now stored.
   read_floating_pairs(run);
   run.file.close();
   run.H = run.RADIUS / static_cast<double>(run.N);

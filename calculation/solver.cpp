@@ -29,7 +29,7 @@ bool march_pass(Run& run, MarchContext& context, std::int64_t s) {
 }
 
 // The lines that close the calculation on the console, whatever its end.
-Outcome finish(Run& run, const MarchContext& context, Outcome outcome, std::int64_t last) {
+Outcome finish(Run& run, const MarchContext& context, Outcome outcome) {
   if (run.RESTARTBOUNDHITS > 0) {
     console_write_free(run.window,
                        {std::string_view("Points where Newton's method hit its restart bound:"),
@@ -37,11 +37,6 @@ Outcome finish(Run& run, const MarchContext& context, Outcome outcome, std::int6
   }
   if (outcome == Outcome::Converged && !context.marched) {
     say(run, "Converged before the first march: no profile has been computed");
-  }
-  if (outcome == Outcome::NotConverged) {
-    console_write_free(run.window, {std::string_view("Not converged, edge error"),
-                                    edge_error(run, last), std::string_view("above"),
-                                    run.EDGEACCURACY});
   }
   return outcome;
 }
@@ -65,6 +60,7 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
   MarchContext context(run, options);
   const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
   std::int64_t last_start = 0;  // start point of the last march; none yet
+  bool first_start = true;
 
   for (;;) {
     // ---- stage start ----
@@ -73,8 +69,8 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
       // beyond the grid. The last march gets its edge test, and that is
       // the end of the calculation.
       const double error = edge_error(run, last);
-      return finish(run, context, error > run.EDGEACCURACY ? Outcome::NotConverged : Outcome::Converged,
-                    last);
+      return finish(run, context,
+                    error > run.EDGEACCURACY ? Outcome::NotConverged : Outcome::Converged);
     }
     run.STAGESTART = stage_start_value(run.N, run.STAGE);
     const std::int64_t s = start_point(run.N, run.STAGESTART);
@@ -88,12 +84,14 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
     if (run.STAGE == 10.0f) run.STAGEDONE = 1;
     display_setup(run);
     say(run, "Wait please");
+    if (first_start) report_voltage_range(run);
+    first_start = false;
     say(run, "Number of iterations:");
 
     // ---- passes of this stage ----
     for (;;) {
       const double error = edge_error(run, last);
-      if (!(error > run.EDGEACCURACY)) return finish(run, context, Outcome::Converged, last);
+      if (!(error > run.EDGEACCURACY)) return finish(run, context, Outcome::Converged);
       if (error < run.ERRBEST) {
         run.ERRBEST = error;
         run.UBEST = run.UTRIAL;
@@ -152,5 +150,11 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
 }
 
 Outcome outer_iteration(Run& run) { return outer_iteration(run, SolverOptions{}); }
+
+void report_not_converged(Run& run) {
+  const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
+  console_write_free(run.window, {std::string_view("Not converged, edge error"), edge_error(run, last),
+                                  std::string_view("above"), run.EDGEACCURACY});
+}
 
 }  // namespace mardovex

@@ -1,6 +1,8 @@
 #pragma once
 // The stages of the main program, in the order of the flow. Each works on
 // the run data in place.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "calculation/run.h"
@@ -17,11 +19,26 @@ int MARDOVEX(Run& run);
 int run_main_program(Window& window, std::function<std::uint64_t()> seed_source);
 
 // ---- arrays (run.cpp) --------------------------------------------------------
-// An array of n elements holding NaN; failure 179 when its byte size cannot
-// be represented, 41 when no memory can be had.
+// Memory is measured when it is asked for: what the system could back now
+// (available memory and free swap, capped by an address-space limit), or
+// what a source set here says (tests). nullptr: the system. Returns the
+// source it replaces.
+using MemorySource = std::uint64_t (*)();
+MemorySource set_memory_source(MemorySource source);
+// Failure 179 when the byte size of an array of n elements cannot be
+// represented, 41 when `arrays` such arrays cannot be had at once.
+void check_memory_for(std::int64_t arrays, std::int64_t n);
+// An array of n elements holding NaN, with the failures above.
 GridArray create_array(std::int64_t n);
 // Grows an array to n elements (new ones NaN), with the same failures.
 void grow_array(GridArray& array, std::int64_t n);
+// The grid arrays of a calculation: those of the loading step, CONST1 to
+// CONST5, and those of the set-up.
+constexpr std::size_t kCalculationArrays = 20;
+std::array<GridArray*, kCalculationArrays> calculation_arrays(Run& run);
+// Gives them back (to the system as well), as before a calculation that
+// follows a refused one.
+void release_calculation_arrays(Run& run);
 
 // ---- settings files (settings.cpp) -------------------------------------------
 bool startup_test(Run& run);  // false: a reset question was answered 0
@@ -51,10 +68,17 @@ bool load_profiles(Run& run);
 void coefficient_setup(Run& run);
 enum class Outcome { Converged, NotConverged };
 Outcome outer_iteration(Run& run);
+// The record that names the edge error a calculation ended with, above its
+// accuracy. Written after the final plot's legends, so it stays on the
+// window under the plot.
+void report_not_converged(Run& run);
 void write_result_files(Run& run);
 
 // ---- plots (plot.cpp) ----------------------------------------------------------
 void display_setup(Run& run);  // display ranges and tick steps at a stage start
+// With autoranging off and a typed voltage range the frame cannot show: one
+// record naming UMIN and UMAX and that the automatic range is used instead.
+void report_voltage_range(Run& run);
 void live_frame(Run& run);
 void final_plot(Run& run);
 void AXIS(Run& run, float XMIN, float XMAX, float YMIN, float YMAX, float XSTEP, float YSTEP,

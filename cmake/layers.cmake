@@ -25,14 +25,16 @@ set(LAYER_numerics_USES)
 set(LAYER_numerics_FILES numerics/*)
 
 # Text records: fixed layouts, free format out and in, number forms, the
-# file unit, and the failures they raise.
+# file unit with the temporary files of its writes (and the process's
+# signals that remove them), and the failures they raise.
 set(LAYER_text_USES)
 set(LAYER_text_FILES
   platform/failure.h
   platform/text_records.h platform/text_records_detail.h platform/text_records.cpp
   platform/number_forms.cpp
   platform/free_input.cpp
-  platform/file_unit.cpp)
+  platform/file_unit.cpp
+  platform/temporary_files.h platform/temporary_files.cpp)
 
 # The window model: framebuffer, console text, drawing, fonts (FreeType,
 # fontconfig), PNG pictures (libpng). Deterministic: no clock, no display.
@@ -43,12 +45,14 @@ set(LAYER_window_FILES
   platform/png_file.h platform/png_file.cpp)
 
 # The front ends that show the window model (the terminal; the desktop
-# window through SDL2) and the clock, the only contact with real time.
+# window through SDL2), the clock, the only contact with real time, and the
+# lock of the case folder, which reports on the window.
 set(LAYER_front_ends_USES window)
 set(LAYER_front_ends_FILES
   platform/front_ends.h platform/front_ends.cpp
   platform/desktop_front_end.cpp
-  platform/clock.h platform/clock.cpp)
+  platform/clock.h platform/clock.cpp
+  platform/case_lock.h platform/case_lock.cpp)
 
 # The main program and its stages.
 set(LAYER_calculation_USES numerics window)

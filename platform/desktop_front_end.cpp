@@ -1,6 +1,7 @@
-// The desktop window: SDL2 shows the window's picture live, with a status
-// line under it and, at the end of the run, a Yes/No box drawn inside the
-// window. SDL's own message box is not used: without a window manager (a
+// The desktop window: SDL2 shows the window's picture, with a status line
+// under it and, at the end of the run, a Yes/No box drawn inside the window.
+// The picture is scaled to the window, keeping its shape; only whole
+// pictures are shown (see Window::finish_picture). SDL's own message box is not used: without a window manager (a
 // bare X server, as in the automatic tests) it cannot be given the keyboard
 // reliably, and it would hide the plot the user may want to keep.
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/front_ends.h"
+#include "platform/temporary_files.h"
 
 namespace mardovex {
 
@@ -60,7 +62,9 @@ void erase_last_character(std::string& s) {
 
 class Desktop : public FrontEnd {
  public:
-  Desktop(Window& window, SDL_Window* sdl, Uint32 wake) : window_(window), sdl_(sdl), wake_(wake) {
+  Desktop(Window& window, SDL_Window* sdl, SDL_Renderer* renderer, SDL_Texture* texture, Uint32 wake)
+      : window_(window), sdl_(sdl), renderer_(renderer), texture_(texture), wake_(wake),
+        shown_(window.pixels()) {
     ui_font_ = Font::open_pixel_size("DejaVu Sans", 14);
   }
 
@@ -68,6 +72,7 @@ class Desktop : public FrontEnd {
   std::optional<std::string> read_line() override {
     std::unique_lock<std::mutex> l(mu_);
     reading_ = true;
+    urgent_ = true;
     wake();
     cv_.wait(l, [&] { return !lines_.empty(); });
     std::string line = std::move(lines_.front());
@@ -79,7 +84,12 @@ class Desktop : public FrontEnd {
   void changed() override {
     if (!dirty_.exchange(true)) wake();
   }
-  void sleep_ms(int ms) override { sleep_for_ms(ms); }
+  // The program waits: what it has drawn is whole, and shown at once.
+  void sleep_ms(int ms) override {
+    urgent_ = true;
+    wake();
+    sleep_for_ms(ms);
+  }
 
   void program_finished(int code) {
     {
@@ -87,40 +97,56 @@ class Desktop : public FrontEnd {
       finished_ = true;
       exit_code_ = code;
     }
+    urgent_ = true;
     wake();
   }
 
   // ---- window thread -------------------------------------------------------
   // The event loop; returns the exit code when the user lets the window go.
+  // Changes the program makes while it draws are shown at most every
+  // kPresentEveryMs; a wait of the program, the user's own input and the
+  // window's events are shown at once.
   int loop() {
     bool box_shown = false;
     for (;;) {
       SDL_Event e;
-      if (!SDL_WaitEvent(&e)) {
+      bool got = false;
+      if (urgent_) {
+        got = SDL_PollEvent(&e) == 1;
+      } else if (dirty_) {
+        const Uint32 since = SDL_GetTicks() - last_present_;
+        got = since >= kPresentEveryMs ? SDL_PollEvent(&e) == 1
+                                       : SDL_WaitEventTimeout(&e, static_cast<int>(kPresentEveryMs - since)) == 1;
+      } else if (!(got = SDL_WaitEvent(&e) == 1)) {
         SDL_Delay(10);
-        continue;
       }
-      do {
-        if (std::optional<int> done = handle(e)) return *done;
-      } while (SDL_PollEvent(&e));
+      if (got) {
+        do {
+          if (std::optional<int> done = handle(e)) return *done;
+        } while (SDL_PollEvent(&e));
+      }
       {
         std::lock_guard<std::mutex> l(mu_);
         if (finished_ && !box_shown) {
           box_shown = true;
           box_open_ = true;
           box_yes_ = false;  // No preselected
+          urgent_ = true;
         }
         if (reading_ && !echo_shown_) {
           window_.show_pending_input(typing_);
           echo_shown_ = true;
+          urgent_ = true;
         }
         if (!reading_) echo_shown_ = false;
       }
-      render();
+      if (urgent_ || (dirty_ && SDL_GetTicks() - last_present_ >= kPresentEveryMs)) render();
     }
   }
 
  private:
+  static constexpr Uint32 kPresentEveryMs = 100;
+
   void wake() {
     SDL_Event e{};
     e.type = wake_;
@@ -134,12 +160,19 @@ class Desktop : public FrontEnd {
         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
       if (finished_) return exit_code_;
       // Closed while the program works: the process ends here. Files are
-      // replaced whole or not at all, so nothing is left half written.
+      // replaced whole or not at all, so nothing is left half written, and
+      // the temporary file of a write under way goes with the process.
       l.unlock();
+      remove_temporary_files();
       std::fflush(nullptr);
       SDL_Quit();
       std::_Exit(1);
     }
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+      urgent_ = true;  // resized, exposed, moved to another screen: draw again
+      return std::nullopt;
+    }
+    if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONUP) urgent_ = true;
     if (box_open_) return handle_box(e);
     if (e.type == SDL_TEXTINPUT) {
       typing_ += e.text.text;
@@ -190,11 +223,12 @@ class Desktop : public FrontEnd {
           break;
       }
     } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
-      if (yes_button_.contains(e.button.x, e.button.y)) {
+      const PicturePoint p = picture_point(e.button.x, e.button.y);
+      if (yes_button_.contains(p.x, p.y)) {
         box_yes_ = true;
         return answer();
       }
-      if (no_button_.contains(e.button.x, e.button.y)) {
+      if (no_button_.contains(p.x, p.y)) {
         box_yes_ = false;
         return answer();
       }
@@ -209,12 +243,29 @@ class Desktop : public FrontEnd {
     return std::nullopt;
   }
 
+  // A point of the window (in the window system's units) in the picture.
+  PicturePoint picture_point(int x, int y) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(sdl_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const int px = ww > 0 ? static_cast<int>(static_cast<long long>(x) * ow / ww) : x;
+    const int py = wh > 0 ? static_cast<int>(static_cast<long long>(y) * oh / wh) : y;
+    return point_in_picture(placement_, picture_width(), picture_height(), px, py);
+  }
+
+  int picture_width() const { return window_.width(); }
+  int picture_height() const { return window_.height() + kStatusHeight; }
+
   void render() {
+    urgent_ = false;
     dirty_.store(false);
-    std::vector<std::uint32_t> picture = window_.pixels();
-    const int w = window_.width(), h = window_.height();
-    picture.resize(static_cast<std::size_t>(w) * (h + kStatusHeight), kStatusBack);
-    PixelTarget t{picture.data(), w, h + kStatusHeight, 0, 0, w - 1, h + kStatusHeight - 1};
+    last_present_ = SDL_GetTicks();
+    // Only a whole picture replaces the one on the screen.
+    window_.whole_pixels(shown_);
+    const int w = picture_width(), h = window_.height(), ph = picture_height();
+    std::vector<std::uint32_t> picture = shown_;
+    picture.resize(static_cast<std::size_t>(w) * ph, kStatusBack);
+    PixelTarget t{picture.data(), w, ph, 0, 0, w - 1, ph - 1};
     std::string status;
     bool box = false;
     int code = 0;
@@ -229,15 +280,15 @@ class Desktop : public FrontEnd {
     if (ui_font_) ui_font_->draw(t, 6, h + (kStatusHeight - ui_font_->cell_height()) / 2 + 1, status, kInk);
     if (box) draw_box(t, w, h, code);
 
-    SDL_Surface* surface = SDL_GetWindowSurface(sdl_);
-    if (!surface) return;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    const int rows = std::min(surface->h, h + kStatusHeight);
-    const int cols = std::min(surface->w, w);
-    SDL_ConvertPixels(cols, rows, SDL_PIXELFORMAT_XBGR8888, picture.data(), w * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(sdl_);
+    SDL_UpdateTexture(texture_, nullptr, picture.data(), w * 4);
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return;
+    placement_ = fit_picture(w, ph, ow, oh);
+    SDL_SetRenderDrawColor(renderer_, 64, 64, 64, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dst{placement_.x, placement_.y, placement_.w, placement_.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
     const std::string title = window_.title();
     if (title != shown_title_) {
       SDL_SetWindowTitle(sdl_, title.c_str());
@@ -272,9 +323,15 @@ class Desktop : public FrontEnd {
 
   Window& window_;
   SDL_Window* sdl_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
   const Uint32 wake_;
   std::shared_ptr<Font> ui_font_;
   std::atomic<bool> dirty_{true};
+  std::atomic<bool> urgent_{true};
+  Uint32 last_present_ = 0;
+  std::vector<std::uint32_t> shown_;  // the last whole picture of the window
+  PicturePlacement placement_{0, 0, 1, 1};
   std::string shown_title_;
 
   std::mutex mu_;  // taken before the window's lock, never after
@@ -292,8 +349,68 @@ class Desktop : public FrontEnd {
 
 }  // namespace
 
+namespace {
+
+// The window and what draws into it.
+struct Opened {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+};
+
+void close_window(Opened& o) {
+  if (o.texture) SDL_DestroyTexture(o.texture);
+  if (o.renderer) SDL_DestroyRenderer(o.renderer);
+  if (o.window) SDL_DestroyWindow(o.window);
+  o = Opened{};
+}
+
+// Opens the window for a picture of pw x ph pixels and sizes it: 1:1 when
+// the screen's usable area (less the decorations) holds it, else the
+// largest size of the picture's shape that fits.
+bool open_window(const std::string& title, int pw, int ph, Opened& o) {
+  o.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pw, ph,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!o.window) return false;
+  // Scaled pictures are smoothed; at 1:1 every pixel is copied as it is.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  o.renderer = SDL_CreateRenderer(o.window, -1, 0);
+  if (!o.renderer) o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!o.renderer) return false;
+  o.texture = SDL_CreateTexture(o.renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+  if (!o.texture) return false;
+  SDL_SetTextureBlendMode(o.texture, SDL_BLENDMODE_NONE);
+
+  SDL_ShowWindow(o.window);  // the decorations are known once it is shown
+  int display = SDL_GetWindowDisplayIndex(o.window);
+  if (display < 0) display = 0;
+  SDL_Rect usable{0, 0, pw, ph};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(o.window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  // Screen pixels per window unit (above 1 on a high-density screen).
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(o.window, &ww, &wh);
+  SDL_GetRendererOutputSize(o.renderer, &ow, &oh);
+  const double density = ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
+  const int avail_w = usable.w - left - right, avail_h = usable.h - top - bottom;
+  const PicturePlacement size = opening_size(pw, ph, avail_w, avail_h, density);
+  SDL_SetWindowMinimumSize(o.window, 160, 100);
+  SDL_SetWindowSize(o.window, size.w, size.h);
+  SDL_SetWindowPosition(o.window, usable.x + left + std::max(0, (avail_w - size.w) / 2),
+                        usable.y + top + std::max(0, (avail_h - size.h) / 2));
+  return true;
+}
+
+}  // namespace
+
 std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>& program,
                                const std::string& snapshot, std::string& error) {
+  // With only an X display announced, SDL is not to try Wayland first (its
+  // client library complains on standard error when it finds no session).
+  // SDL_VIDEODRIVER, when set, still decides.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return std::nullopt;
@@ -307,22 +424,21 @@ std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>
     SDL_Quit();
     return std::nullopt;
   }
-  const std::string title = window.title();
-  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     window.width(), window.height() + kStatusHeight, SDL_WINDOW_SHOWN);
+  const int pw = window.width(), ph = window.height() + kStatusHeight;
+  Opened opened;
   const Uint32 wake = SDL_RegisterEvents(1);
-  if (!sdl || wake == static_cast<Uint32>(-1)) {
+  if (wake == static_cast<Uint32>(-1) || !open_window(window.title(), pw, ph, opened)) {
     error = SDL_GetError();
-    if (sdl) SDL_DestroyWindow(sdl);
+    close_window(opened);
     SDL_Quit();
     return std::nullopt;
   }
-  SDL_RaiseWindow(sdl);
+  SDL_RaiseWindow(opened.window);
   SDL_StartTextInput();
 
   int code = 0;
   {
-    Desktop desktop(window, sdl, wake);
+    Desktop desktop(window, opened.window, opened.renderer, opened.texture, wake);
     window.set_front_end(&desktop);
     std::thread worker([&] {
       int result = 1;
@@ -331,14 +447,15 @@ std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>
       } catch (const std::exception& e) {
         std::cerr << "mardovex: " << e.what() << std::endl;
       }
-      save_snapshot(window, snapshot);
-      desktop.program_finished(result);
+      window.finish_picture();
+      const bool saved = save_snapshot(window, snapshot);
+      desktop.program_finished(exit_code_after_snapshot(result, saved));
     });
     code = desktop.loop();
     worker.join();
     window.set_front_end(nullptr);
   }
-  SDL_DestroyWindow(sdl);
+  close_window(opened);
   SDL_Quit();
   return code;
 }

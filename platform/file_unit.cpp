@@ -1,9 +1,15 @@
 // The file unit: one file at a time, read whole records or written whole
 // records. A file is read into memory at its first read; a write goes to a
 // temporary file beside it that replaces the file only when it is closed,
-// so a failure or a killed process never leaves a file half written.
+// so a failure or a killed process never leaves a file half written. What
+// cannot be replaced is written in place: a device, a FIFO or a socket, and
+// a file in a folder where no new file can be made.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +19,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/temporary_files.h"
 #include "platform/text_records.h"
 #include "platform/text_records_detail.h"
 
@@ -41,6 +48,68 @@ int open_failure_number(int err) {
   }
 }
 
+// Creates a missing file empty; the error number, or 0.
+int create_empty(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+// A temporary file is named ".NAME." and six letters or digits, NAME being
+// the file's name (cut to leave room in a folder entry).
+constexpr std::size_t kSuffixLength = 6;
+constexpr std::string_view kSuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string temporary_prefix(const std::string& base) { return "." + base.substr(0, 200) + "."; }
+
+std::string random_suffix() {
+  unsigned char bytes[kSuffixLength];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    static std::uint64_t counter = 0;
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t x = (++counter * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(::getpid()) ^
+                      static_cast<std::uint64_t>(now.tv_nsec);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(x);
+      x = (x >> 8) | (x << 56);
+    }
+  }
+  std::string suffix(kSuffixLength, ' ');
+  for (std::size_t i = 0; i < kSuffixLength; ++i) suffix[i] = kSuffixChars[bytes[i] % kSuffixChars.size()];
+  return suffix;
+}
+
+bool is_temporary_name(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kSuffixLength || !name.starts_with(prefix)) return false;
+  for (char c : name.substr(prefix.size())) {
+    if (kSuffixChars.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// The temporary files of this name that a killed run left: every regular
+// file of the pattern whose lock no running writer holds.
+void remove_stale_temporaries(const std::string& dir, const std::string& prefix) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    if (!is_temporary_name(e->d_name, prefix)) continue;
+    const std::string path = dir + "/" + e->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
 std::string absolute_path(const std::string& relative) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(relative, ec);
@@ -60,9 +129,10 @@ struct FileUnit::State {
   std::string data;  // reading: the whole file
   std::size_t pos = 0;
 
-  std::string target;  // writing: the file to replace, and its stand-in
-  std::string temp;
-  int temp_fd = -1;
+  std::string target;  // writing: the file written (a link's target)
+  std::string temp;    // its stand-in until the close; empty when written in place
+  PendingTemporary pending;
+  int out_fd = -1;
   std::string out;  // records not yet handed to the system
 
   Failure failure(int number) const { return io_failure(number, kUnitNumber, full); }
@@ -74,12 +144,16 @@ struct FileUnit::State {
     pos = 0;
   }
 
-  // Drops an unfinished write: the old file stays as it was.
+  // Drops an unfinished write: a replaced file stays as it was (a file
+  // written in place keeps what reached it).
   void discard() {
-    if (temp_fd >= 0) ::close(temp_fd);
-    temp_fd = -1;
-    if (!temp.empty()) ::unlink(temp.c_str());
+    if (!temp.empty()) {
+      ::unlink(temp.c_str());
+      pending.release();
+    }
     temp.clear();
+    if (out_fd >= 0) ::close(out_fd);
+    out_fd = -1;
     out = std::string();
     mode = Mode::Closed;
   }
@@ -107,8 +181,14 @@ struct FileUnit::State {
     if (mode == Mode::Reading) return;
     need_open("read");
     if (mode == Mode::Writing) throw std::logic_error("file unit: read from a file opened for writing");
+    // Opened for reading only now: a file to be written is never read.
+    do {
+      fd = ::open(relative.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail_and_drop(open_failure_number(errno));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) fail_and_drop(kOpenFailure);
+    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
       const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -139,47 +219,80 @@ struct FileUnit::State {
     return true;
   }
 
+  // Where the written records go: a temporary file beside the target that
+  // replaces it on close, or the target itself where no replacement is
+  // possible or sound (see start_writing).
   void start_writing() {
     if (mode == Mode::Writing) return;
     need_open("write");
     if (mode == Mode::Reading) throw std::logic_error("file unit: write to a file opened for reading");
     close_read_side();
-    // Write through a symbolic link to the file it names.
     target = relative;
+    // A symbolic link stays a link: the file it names is written.
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (char* resolved = ::realpath(target.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-      }
+      char* resolved = ::realpath(target.c_str(), nullptr);
+      if (!resolved) fail_and_drop(open_failure_number(errno));
+      target = resolved;
+      std::free(resolved);
     }
-    mode_t permissions = 0644;
-    if (::stat(target.c_str(), &st) == 0) {
-      permissions = st.st_mode & 07777;
-      // A file we may not write stays as it is, as the system would keep it.
-      if (::access(target.c_str(), W_OK) != 0) fail_and_drop(open_failure_number(errno));
+    if (::stat(target.c_str(), &st) != 0) {
+      // Gone since it was opened: made again, as the open would have.
+      if (errno != ENOENT) fail_and_drop(open_failure_number(errno));
+      if (const int err = create_empty(target); err != 0) fail_and_drop(open_failure_number(err));
+      if (::stat(target.c_str(), &st) != 0) fail_and_drop(open_failure_number(errno));
     }
+    mode = Mode::Writing;
+    out.clear();
+    out.reserve(kFlushSize + 4096);
+    // A device, a FIFO or a socket is written, never replaced. Opening a
+    // FIFO waits for its reader, as reading one waits for its writer.
+    if (!S_ISREG(st.st_mode)) return open_in_place(0);
+    // A file we may not write stays as it is, as the system would keep it.
+    if (::access(target.c_str(), W_OK) != 0) fail_and_drop(open_failure_number(errno));
+
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    temp = dir + "/." + base.substr(0, 200) + ".XXXXXX";
-    temp_fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (temp_fd < 0) {
+    const std::string prefix = temporary_prefix(base);
+    remove_stale_temporaries(dir, prefix);
+    for (;;) {
+      temp = dir + "/" + prefix + random_suffix();
+      // Known to the signal handlers before it exists, so that no ending
+      // leaves it behind.
+      pending.hold(temp);
+      out_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (out_fd >= 0) break;
       const int err = errno;
+      pending.release();
       temp.clear();
+      if (err == EEXIST) continue;
+      // A folder where no new file can be made: the file itself is
+      // emptied and written.
+      if (err == EACCES || err == EPERM || err == EROFS) return open_in_place(O_TRUNC);
       fail_and_drop(open_failure_number(err));
     }
-    ::fchmod(temp_fd, permissions);
-    out.clear();
-    out.reserve(kFlushSize + 4096);
-    mode = Mode::Writing;
+    // Held until the file is renamed or removed: a later run takes only
+    // unheld files for the leftovers of a killed one.
+    ::flock(out_fd, LOCK_EX | LOCK_NB);
+    // The replacement keeps the file's owner where the system lets us (as
+    // root), and its permissions.
+    if (::fchown(out_fd, st.st_uid, st.st_gid) != 0) errno = 0;
+    ::fchmod(out_fd, st.st_mode & 07777);
+  }
+
+  void open_in_place(int flags) {
+    do {
+      out_fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | flags);
+    } while (out_fd < 0 && errno == EINTR);
+    if (out_fd < 0) fail_and_drop(open_failure_number(errno));
   }
 
   void flush() {
     const char* p = out.data();
     std::size_t left = out.size();
     while (left > 0) {
-      const ssize_t n = ::write(temp_fd, p, left);
+      const ssize_t n = ::write(out_fd, p, left);
       if (n >= 0) {
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -197,17 +310,21 @@ struct FileUnit::State {
   void finish_writing() {
     flush();
     // The data reach the disk before the new file takes the old one's name.
-    if (::fdatasync(temp_fd) != 0 && errno != EINVAL) fail_and_drop(kWriteError);
-    const int fd_to_close = temp_fd;
-    temp_fd = -1;
-    if (::close(fd_to_close) != 0) fail_and_drop(kWriteError);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-      const int err = errno;
-      fail_and_drop(err == EACCES || err == EPERM || err == EROFS ? kPermissionDenied : kWriteError);
+    // (Pipes and terminals have no disk: EINVAL.)
+    if (::fdatasync(out_fd) != 0 && errno != EINVAL) fail_and_drop(kWriteError);
+    if (!temp.empty()) {
+      if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        fail_and_drop(err == EACCES || err == EPERM || err == EROFS ? kPermissionDenied : kWriteError);
+      }
+      temp.clear();
+      pending.release();
     }
-    temp.clear();
+    const int fd_to_close = out_fd;
+    out_fd = -1;
     out = std::string();
     mode = Mode::Closed;
+    if (::close(fd_to_close) != 0 && errno != EINTR) throw failure(kWriteError);
   }
 };
 
@@ -220,22 +337,16 @@ void FileUnit::open(std::string_view folder, std::string_view name) {
   s_->drop();
   s_->relative = folder.empty() ? std::string(name) : std::string(folder) + '/' + std::string(name);
   s_->full = absolute_path(s_->relative);
+  // The file is opened for reading or writing at its first read or write.
   const char* path = s_->relative.c_str();
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    // A missing file is created empty; a missing folder is not.
-    const int created = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (created < 0) throw s_->failure(open_failure_number(errno));
-    ::close(created);
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  }
-  if (fd < 0) throw s_->failure(open_failure_number(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw s_->failure(kOpenFailure);
+  if (::stat(path, &st) != 0) {
+    // A missing file is created empty; a missing folder is not.
+    if (errno != ENOENT) throw s_->failure(open_failure_number(errno));
+    if (const int err = create_empty(s_->relative); err != 0) throw s_->failure(open_failure_number(err));
+    if (::stat(path, &st) != 0) throw s_->failure(open_failure_number(errno));
   }
-  s_->fd = fd;
+  if (S_ISDIR(st.st_mode)) throw s_->failure(kOpenFailure);
   s_->mode = State::Mode::Opened;
 }
 

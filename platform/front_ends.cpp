@@ -1,10 +1,13 @@
 #include "platform/front_ends.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 
 #include "platform/clock.h"
+#include "platform/temporary_files.h"
 
 namespace mardovex {
 
@@ -13,6 +16,10 @@ TerminalFrontEnd::TerminalFrontEnd(std::istream& in, std::ostream& out,
     : in_(in), out_(out), sleeper_(std::move(sleeper)) {}
 
 void TerminalFrontEnd::record_written(std::string_view record) {
+  // Output that cannot be written (a closed pipe, a full device) is dropped
+  // and the run goes on; each record tries again, as a full device may have
+  // room again.
+  out_.clear();
   out_ << record << '\n';
   out_.flush();  // progress lines show while the calculation runs
 }
@@ -47,6 +54,35 @@ bool display_available() {
   return false;
 }
 
+PicturePlacement fit_picture(int pw, int ph, int ow, int oh) {
+  if (pw <= 0 || ph <= 0 || ow <= 0 || oh <= 0) return {0, 0, std::max(ow, 0), std::max(oh, 0)};
+  // The side that limits decides; the other follows, rounded, within the area.
+  int w = ow, h = oh;
+  if (static_cast<long long>(ow) * ph <= static_cast<long long>(oh) * pw) {
+    h = std::min(oh, static_cast<int>(std::lround(static_cast<double>(ow) * ph / pw)));
+  } else {
+    w = std::min(ow, static_cast<int>(std::lround(static_cast<double>(oh) * pw / ph)));
+  }
+  return {(ow - w) / 2, (oh - h) / 2, std::max(w, 1), std::max(h, 1)};
+}
+
+PicturePlacement opening_size(int pw, int ph, int avail_w, int avail_h, double density) {
+  if (!(density > 0.0) || !std::isfinite(density)) density = 1.0;
+  const int w = std::max(1, static_cast<int>(std::lround(pw / density)));
+  const int h = std::max(1, static_cast<int>(std::lround(ph / density)));
+  if (avail_w <= 0 || avail_h <= 0 || (w <= avail_w && h <= avail_h)) return {0, 0, w, h};
+  const PicturePlacement fitted = fit_picture(w, h, avail_w, avail_h);
+  return {0, 0, fitted.w, fitted.h};
+}
+
+PicturePoint point_in_picture(const PicturePlacement& placed, int pw, int ph, int x, int y) {
+  if (placed.w <= 0 || placed.h <= 0) return {-1, -1};
+  const auto scale = [](int v, int origin, int shown, int full) {
+    return static_cast<int>(std::floor((v - origin) * static_cast<double>(full) / shown));
+  };
+  return {scale(x, placed.x, placed.w, pw), scale(y, placed.y, placed.h, ph)};
+}
+
 std::string input_pending_status(std::string_view title) {
   return "Input pending in " + std::string(title);
 }
@@ -55,15 +91,23 @@ std::string end_of_run_question(int exit_code) {
   return "Program Terminated with exit code " + std::to_string(exit_code) + "\nExit Window?";
 }
 
-void save_snapshot(const Window& window, const std::string& path) {
-  if (path.empty()) return;
-  if (!window.save_png(path)) std::cerr << "mardovex: cannot write the snapshot " << path << std::endl;
+bool save_snapshot(const Window& window, const std::string& path) {
+  if (path.empty()) return true;
+  std::string reason;
+  if (window.save_png(path, &reason)) return true;
+  std::cerr << "mardovex: cannot write the snapshot " << path << ": " << reason << std::endl;
+  return false;
+}
+
+int exit_code_after_snapshot(int code, bool snapshot_written) {
+  return code == 0 && !snapshot_written ? 1 : code;
 }
 
 int run_in_window(const std::function<int(Window&)>& program) {
   std::string error;
   const char* forced = std::getenv("MARDOVEX_WINDOW");
-  const auto kind = choose_front_end(forced, display_available(), error);
+  const bool display = display_available();
+  const auto kind = choose_front_end(forced, display, error);
   if (!kind) {
     std::cerr << "mardovex: " << error << std::endl;
     return 1;
@@ -73,8 +117,18 @@ int run_in_window(const std::function<int(Window&)>& program) {
   Window window;
 
   if (*kind == FrontEndKind::Desktop) {
+    // Asked for without a display: say so before the window library is
+    // started at all (it would print complaints of its own first).
+    if (!display) {
+      std::cerr << "mardovex: cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+                << std::endl;
+      return 1;
+    }
     std::string why;
+    // The window takes Ctrl-C and SIGTERM as a request to close it.
+    hand_interrupts_to_window(true);
     if (auto code = run_desktop(window, program, snapshot, why)) return *code;
+    hand_interrupts_to_window(false);
     if (forced && *forced) {
       std::cerr << "mardovex: cannot open the window: " << why << std::endl;
       return 1;
@@ -91,9 +145,10 @@ int run_in_window(const std::function<int(Window&)>& program) {
     std::cerr << "mardovex: " << e.what() << std::endl;
   }
   std::cout.flush();
-  save_snapshot(window, snapshot);
+  window.finish_picture();
+  const bool saved = save_snapshot(window, snapshot);
   window.set_front_end(nullptr);
-  return code;
+  return exit_code_after_snapshot(code, saved);
 }
 
 }  // namespace mardovex

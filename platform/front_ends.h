@@ -6,7 +6,9 @@
 // Environment:
 //   MARDOVEX_WINDOW=window|terminal  forces the desktop window or the terminal
 //   MARDOVEX_SNAPSHOT=FILE.png       saves the window's picture when the
-//                                    program has returned (or failed)
+//                                    program has returned (or failed); a
+//                                    picture that cannot be written turns
+//                                    exit code 0 into 1
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -59,7 +61,32 @@ std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>
                                const std::string& snapshot, std::string& error);
 
 // The end of a run, both front ends: the snapshot, when one is asked for.
-void save_snapshot(const Window& window, const std::string& path);
+// A picture that cannot be written is reported on standard error (one line
+// naming the file and the reason) and false is returned.
+bool save_snapshot(const Window& window, const std::string& path);
+// The exit code once the snapshot has been tried: an ordinary end whose
+// picture could not be written ends with 1; any other code stays.
+int exit_code_after_snapshot(int code, bool snapshot_written);
+
+// Where the picture stands in the desktop window: a rectangle of screen
+// pixels, or the window's size.
+struct PicturePlacement {
+  int x, y, w, h;
+};
+struct PicturePoint {
+  int x, y;
+};
+// The picture (pw x ph) scaled to the largest size that keeps its shape
+// within a drawing area of ow x oh pixels, centred (the rest is border).
+PicturePlacement fit_picture(int pw, int ph, int ow, int oh);
+// The size a new window opens at, in window units: the picture 1:1 when it
+// fits the available area, else the largest size of its shape that does.
+// `density` is screen pixels per window unit (above 1 on high-density
+// screens). Only w and h are used.
+PicturePlacement opening_size(int pw, int ph, int avail_w, int avail_h, double density);
+// A screen pixel of the drawing area as a pixel of the picture (outside the
+// picture it lies outside 0..pw-1, 0..ph-1).
+PicturePoint point_in_picture(const PicturePlacement& placed, int pw, int ph, int x, int y);
 
 // The status line's and the end-of-run box's texts.
 std::string input_pending_status(std::string_view title);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -41,8 +43,14 @@ bool write_png_stream(FILE* out, const std::uint8_t* rgb, int width, int height)
 
 }  // namespace
 
-bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {
-  if (width <= 0 || height <= 0 || path.empty()) return false;
+bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height,
+               std::string* reason) {
+  auto failed = [&](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  if (path.empty()) return failed("no file name");
+  if (width <= 0 || height <= 0) return failed("the picture is empty");
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
   for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
     rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] & 0xFF);
@@ -54,16 +62,20 @@ bool write_png(const std::string& path, const std::uint32_t* pixels, int width, 
   fs::path dir = target.parent_path();
   std::string tmpl = (dir / (".png-XXXXXX")).string();
   int fd = mkstemp(tmpl.data());
-  if (fd < 0) return false;
+  if (fd < 0) return failed(std::strerror(errno));
   FILE* out = fdopen(fd, "wb");
   if (!out) {
+    const int err = errno;
     close(fd);
     unlink(tmpl.c_str());
-    return false;
+    return failed(std::strerror(err));
   }
+  errno = 0;
   bool ok = write_png_stream(out, rgb.data(), width, height);
   ok = (std::fflush(out) == 0) && ok;
+  int err = errno;
   ok = (std::fclose(out) == 0) && ok;
+  if (!err) err = errno;
   if (ok) {
     // mkstemp makes the file private; a picture is as readable as any file.
     mode_t mask = umask(0);
@@ -71,9 +83,13 @@ bool write_png(const std::string& path, const std::uint32_t* pixels, int width, 
     std::error_code ec;
     fs::permissions(tmpl, static_cast<fs::perms>(0666 & ~mask), ec);
     ok = std::rename(tmpl.c_str(), path.c_str()) == 0;
+    err = errno;
   }
-  if (!ok) unlink(tmpl.c_str());
-  return ok;
+  if (!ok) {
+    unlink(tmpl.c_str());
+    return failed(err ? std::strerror(err) : "the picture could not be written");
+  }
+  return true;
 }
 
 }  // namespace mardovex

@@ -125,10 +125,13 @@ void console_read(ConsoleDevice& console, std::initializer_list<InItem> items);
 // The one file unit (number 67) through which every file is read and
 // written, one file at a time. Paths are folder + '/' + name relative to the
 // working directory. Opening a missing file creates it empty; a missing
-// folder is failure 29. Writing goes to a temporary file in the same folder
-// that replaces the old file on close, so a failure never leaves a file half
-// written. Records are written with CR LF; CR LF, LF and a last line without
-// a line end are all read as records.
+// folder is failure 29; the file itself is opened at the first read or
+// write, for that one. Writing goes to a temporary file beside the file
+// (beside a symbolic link's target) that replaces it on close, so a failure
+// never leaves a file half written; a device, FIFO or socket, and a file in a
+// folder where no new file can be made, are written in place. Records are
+// written with CR LF; CR LF, LF and a last line without a line end are all
+// read as records.
 //
 // An opened file is read or written, never both: the first at_end or read
 // makes it a file being read (the whole file is read then), the first write

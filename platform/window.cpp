@@ -40,9 +40,11 @@ constexpr std::uint32_t kPalette[16] = {
 };
 
 constexpr const char* kConsoleFace = "DejaVu Sans Mono";
-// 16-pixel type gives rows of 19 pixels: 40 rows and about 100 columns in
-// the default window, room for the whole listing (88 columns).
-constexpr int kConsolePixelSize = 16;
+// 17-pixel type: rows of about 20 pixels, 160 columns and about 50 rows in
+// the default window. Large enough to read when the window is shown scaled
+// down on a small screen, small enough that the legend lines written over
+// the top of a plot hide little of its curves.
+constexpr int kConsolePixelSize = 17;
 constexpr int kFallbackLineHeight = 19;
 constexpr int kFallbackColumnWidth = 10;
 constexpr const char* kTitle = "mardovex";
@@ -85,6 +87,9 @@ struct Window::Model {
   std::shared_ptr<Font> graphics_font;
   std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
 
+  // a clear has started a picture that is not yet whole
+  bool drawing = false;
+
   // echo of a read in progress: the row's pixels from before the echo
   bool echo_active = false;
   std::vector<std::uint32_t> echo_saved;
@@ -102,6 +107,7 @@ struct Window::Model {
     }
   }
   int rows() const { return std::max(1, height / line_h); }
+  int columns() const { return std::max(1, width / col_w); }
   // Top pixel row of the cursor's text row.
   int cursor_y() const { return (text_row - 1) * line_h; }
 
@@ -155,11 +161,26 @@ struct Window::Model {
     echo_active = false;
   }
 
+  // A record longer than a row goes on over the next rows (every character
+  // of the console font has the same advance, so a row holds columns()
+  // characters); an empty record is one empty row.
   void write_record(std::string_view text) {
     restore_echo_row();
-    make_cursor_visible();
-    draw_console_text(text);
-    ++text_row;
+    load_console_font();
+    const std::size_t per_row = static_cast<std::size_t>(columns());
+    std::size_t start = 0;
+    do {
+      std::size_t end = start;
+      for (std::size_t chars = 0; end < text.size() && chars < per_row; ++chars) {
+        ++end;  // one character: its lead byte and any continuation bytes
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+      }
+      make_cursor_visible();
+      draw_console_text(text.substr(start, end - start));
+      ++text_row;
+      start = end;
+    } while (start < text.size());
+    drawing = false;
   }
 
   // World point to viewport pixel (unrounded). Without a world window the
@@ -267,7 +288,7 @@ void Window::f_getwindowconfig(WindowConfig& c) {
   m_->load_console_font();
   c.numxpixels = static_cast<std::int16_t>(std::min(m_->width, 32767));
   c.numypixels = static_cast<std::int16_t>(std::min(m_->height, 32767));
-  c.numtextcols = static_cast<std::int16_t>(std::min(m_->width / m_->col_w, 32767));
+  c.numtextcols = static_cast<std::int16_t>(std::min(m_->columns(), 32767));
   c.numtextrows = static_cast<std::int16_t>(std::min(m_->rows(), 32767));
   c.numcolors = 16;
   c.fontsize = (m_->col_w << 16) | m_->line_h;
@@ -297,6 +318,7 @@ void Window::FQclearscreen(std::int32_t) {
     std::fill(m_->fb.begin(), m_->fb.end(), m_->bk_rgb);
     m_->text_row = 1;
     m_->echo_active = false;
+    m_->drawing = true;
   }
   notify_changed();
 }
@@ -407,6 +429,7 @@ void Window::settextcolorrgb(std::int32_t rgb_value) {
 }
 
 void Window::sleep_ms(int ms) {
+  finish_picture();
   if (FrontEnd* fe = front_end()) fe->sleep_ms(ms);
 }
 
@@ -426,6 +449,7 @@ void Window::put_record(std::string_view record) {
 }
 
 std::optional<std::string> Window::get_record() {
+  finish_picture();
   FrontEnd* fe = front_end();
   if (!fe) return std::nullopt;
   // The lock is not held while waiting: the window thread keeps drawing.
@@ -507,7 +531,7 @@ int Window::text_rows() const {
 int Window::text_columns() const {
   std::lock_guard<std::mutex> l(lock_);
   m_->load_console_font();
-  return m_->width / m_->col_w;
+  return m_->columns();
 }
 int Window::line_height() const {
   std::lock_guard<std::mutex> l(lock_);
@@ -528,9 +552,25 @@ std::string Window::graphics_font_file() const {
   return m_->graphics_font ? m_->graphics_font->file() : std::string();
 }
 
-bool Window::save_png(const std::string& path) const {
+bool Window::save_png(const std::string& path, std::string* reason) const {
   std::vector<std::uint32_t> copy = pixels();
-  return write_png(path, copy.data(), m_->width, m_->height);
+  return write_png(path, copy.data(), m_->width, m_->height, reason);
+}
+
+void Window::finish_picture() {
+  {
+    std::lock_guard<std::mutex> l(lock_);
+    if (!m_->drawing) return;
+    m_->drawing = false;
+  }
+  notify_changed();
+}
+
+bool Window::whole_pixels(std::vector<std::uint32_t>& out) const {
+  std::lock_guard<std::mutex> l(lock_);
+  if (m_->drawing) return false;
+  out = m_->fb;
+  return true;
 }
 
 }  // namespace mardovex

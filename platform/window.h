@@ -79,8 +79,12 @@ class ScriptedFrontEnd : public FrontEnd {
 
 class Window : public ConsoleDevice {
  public:
-  static constexpr int kDefaultWidth = 1024;
-  static constexpr int kDefaultHeight = 768;
+  // 16:10, wide enough that the voltage labels left of the axis (placed
+  // three quarters of their width left of a point 3.75% of the width in)
+  // start inside the window, and that radius labels a twentieth of a metre
+  // apart stand apart on the widest chamber.
+  static constexpr int kDefaultWidth = 1600;
+  static constexpr int kDefaultHeight = 1000;
   Window(int width = kDefaultWidth, int height = kDefaultHeight);
   ~Window() override;
   Window(const Window&) = delete;
@@ -138,8 +142,19 @@ class Window : public ConsoleDevice {
   // next record (the desktop window echoes keystrokes with it). The line is
   // written for good when the read completes.
   void show_pending_input(std::string_view typed);
-  // Saves the picture as PNG; false when the file cannot be written.
-  bool save_png(const std::string& path) const;
+  // Saves the picture as PNG; false when the file cannot be written, with
+  // the reason in `reason` when one is given.
+  bool save_png(const std::string& path, std::string* reason = nullptr) const;
+
+  // Whole pictures: a clear starts a new picture, which is whole again once
+  // the program writes console text after it (legends and progress lines
+  // follow the graphics they describe) or waits (a sleep, a read, the end).
+  // A front end that shows the window only copies a whole picture, so that
+  // a frame never reaches the screen between its clear and its curve.
+  void finish_picture();
+  // The pixels when the picture is whole (true); false, `out` untouched,
+  // while one is being drawn.
+  bool whole_pixels(std::vector<std::uint32_t>& out) const;
 
  private:
   struct Model;

@@ -1,7 +1,9 @@
 // The plot frame: tick steps, display ranges, and what AXIS draws and leaves.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -113,6 +115,65 @@ TEST(DisplaySetup, RangesAndStepsAtAStageStart) {
   }
 }
 
+// Autoranging off with a typed range no frame can show: the frame takes the
+// automatic range (here -110..35, the autorange example) while UMIN and UMAX
+// keep what was typed, and the record that says so names both values.
+TEST(DisplaySetup, TypedRangeTheFrameCannotShowGivesWayToTheAutomaticRange) {
+  struct Case {
+    const char* name;
+    float umin, umax;
+    const char* record;  // "" when the typed range is shown
+  };
+  const std::vector<Case> cases = {
+      {"equal", -100.0f, -100.0f,
+       " Voltage range UMIN = -1.0000E+02, UMAX = -1.0000E+02 is unusable; autoranged\n"},
+      {"swapped", 50.0f, -50.0f,
+       " Voltage range UMIN = 5.0000E+01, UMAX = -5.0000E+01 is unusable; autoranged\n"},
+      {"NaN", kNaN, 0.0f, " Voltage range UMIN = NaN, UMAX = 0.0000E+00 is unusable; autoranged\n"},
+      {"infinite", -200.0f, kInf,
+       " Voltage range UMIN = -2.0000E+02, UMAX = Infinity is unusable; autoranged\n"},
+      {"span beyond single precision", -3e38f, 3e38f,
+       " Voltage range UMIN = -3.0000E+38, UMAX = 3.0000E+38 is unusable; autoranged\n"},
+      {"the default range", -200.0f, 0.0f, ""},
+      {"a narrow range", -1e-3f, 1e-3f, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotRun s(10, 0.25);
+    s.run.UEDGE = 25.0;
+    for (std::int64_t k = 1; k <= 11; ++k) s.run.UELECTRODES(k) = -100.0 + 10.0 * (k - 1);
+    s.run.UMIN = c.umin;
+    s.run.UMAX = c.umax;
+    display_setup(s.run);
+    report_voltage_range(s.run);
+    const bool replaced = *c.record != '\0';
+    // the typed values stay, NaN included
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(s.run.UMIN), std::bit_cast<std::uint32_t>(c.umin));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(s.run.UMAX), std::bit_cast<std::uint32_t>(c.umax));
+    EXPECT_EQ(s.run.UFRAMEMIN, replaced ? -110.0f : c.umin);
+    EXPECT_EQ(s.run.UFRAMEMAX, replaced ? 35.0f : c.umax);
+    EXPECT_EQ(s.run.USTEP, tick_step(s.run.UFRAMEMAX - s.run.UFRAMEMIN));
+    EXPECT_GT(s.run.USTEP, 0.0f);
+    EXPECT_EQ(s.transcript(), c.record);
+  }
+}
+
+// With autoranging on, the record is never written: the range is always
+// the automatic one, even when it cannot be shown either.
+TEST(DisplaySetup, AutorangeOnNeverReportsTheTypedRange) {
+  PlotRun s(10, 0.25);
+  s.run.SCROLLING = 1;
+  s.run.UMIN = 50.0f;
+  s.run.UMAX = -50.0f;
+  s.fill(s.run.UELECTRODES, -100.0);
+  display_setup(s.run);
+  report_voltage_range(s.run);
+  EXPECT_EQ(s.run.UMIN, -100.0f);
+  EXPECT_EQ(s.run.UFRAMEMIN, s.run.UMIN);
+  EXPECT_EQ(s.run.UFRAMEMAX, s.run.UMAX);
+  EXPECT_EQ(s.transcript(), "");
+}
+
 // The autorange example: radius 0..0.25 (frame -0.02..0.3), volts -110..35,
 // so the horizontal axis stands inside the window.
 struct AutorangeFrame : PlotRun {
@@ -131,10 +192,13 @@ TEST(Axis, LeavesTheStateTheCurvesRelyOn) {
   s.window.put_record("another");
   s.window.setcolorrgb(kCurveRed);
   // the console text sits on black at the top left, where the frame has
-  // no black of its own (the vertical axis stands at column 64)
-  ASSERT_GT(s.count(kBlack, 70, 0, 100, 5), 0);
+  // no black of its own (right of the vertical axis and its ticks, above
+  // the highest voltage label)
+  const int axis = s.window.width() / 16;  // RMIN is RMAX/15 left of it
+  ASSERT_GT(s.count(kBlack, axis + 10, 0, axis + 40, 5), 0);
   s.frame();
-  EXPECT_EQ(s.count(kBlack, 70, 0, 100, 5), 0);
+  EXPECT_EQ(s.count(kBlack, axis + 10, 0, axis + 40, 5), 0);
+  EXPECT_EQ(s.at(0.0, 0.0).xcoord, axis);
   EXPECT_EQ(s.window.background_palette(), kPaletteBrightWhite);
   EXPECT_EQ(s.window.text_row(), 1);
   EXPECT_EQ(s.window.drawing_rgb(), kRgbBlack);
@@ -234,8 +298,9 @@ TEST(Axis, RadiusLabelCentredBelowItsTick) {
   ASSERT_GT(width, 30);
   const ViewCoord tick = s.at(0.1, 0.0);
   const ViewCoord anchor = s.at(0.1, -1.45);  // a hundredth of 145 V below the axis
-  ASSERT_GT(anchor.ycoord, tick.ycoord + 4);  // below the tick's lower end
-  const Ink box = ink(s, tick.xcoord - 150, tick.ycoord + 5, tick.xcoord + 150, tick.ycoord + 60);
+  const int tick_end = s.at(0.1, -0.725).ycoord;  // the major tick reaches 1/200 of it
+  ASSERT_GT(anchor.ycoord, tick_end);
+  const Ink box = ink(s, tick.xcoord - 150, tick_end + 1, tick.xcoord + 150, tick.ycoord + 60);
   ASSERT_FALSE(box.empty());
   // the text "  0.100 " spans width pixels centred on the tick; its ink
   // leaves out the blanks at both ends
@@ -245,7 +310,8 @@ TEST(Axis, RadiusLabelCentredBelowItsTick) {
   EXPECT_GE(box.top, anchor.ycoord);
   EXPECT_LE(box.top, anchor.ycoord + 10);
   // nothing above the axis beyond the ticks' upper ends
-  EXPECT_TRUE(ink(s, tick.xcoord - 150, tick.ycoord - 60, tick.xcoord + 150, tick.ycoord - 5).empty());
+  const int tick_top = s.at(0.1, 0.725).ycoord;
+  EXPECT_TRUE(ink(s, tick.xcoord - 150, tick.ycoord - 60, tick.xcoord + 150, tick_top - 1).empty());
 }
 
 TEST(Axis, VoltageLabelLeftOfTheAxisAtItsTickHeight) {
@@ -273,8 +339,9 @@ TEST(Axis, VoltageLabelLeftOfTheAxisAtItsTickHeight) {
   ASSERT_FALSE(radius_box.empty());
   const int font_top = radius_box.top - radius_anchor.ycoord;  // blank rows above the digits
   EXPECT_NEAR(box.top, static_cast<int>(tick.ycoord - 0.1f * width) + font_top, 1);
-  // none of it right of the axis
-  EXPECT_TRUE(ink(s, tick.xcoord + 6, tick.ycoord - 40, tick.xcoord + 150, tick.ycoord + 40).empty());
+  // none of it right of the axis and its ticks (1/200 of 0.32 m long)
+  const int tick_end = s.at(0.0016, -50.0).xcoord;
+  EXPECT_TRUE(ink(s, tick_end + 1, tick.ycoord - 40, tick.xcoord + 150, tick.ycoord + 40).empty());
 }
 
 // The voltage grid lines come after the radius ticks and labels: with a
@@ -385,6 +452,79 @@ TEST(Axis, TickLoopsAreBoundedByWhatTheWindowShows) {
     EXPECT_EQ(s.pixel_at(0.1, -110.0) == kGrey, c.x_ticks);
     EXPECT_EQ(s.pixel_at(0.2125, -100.0) == kGrey, c.y_ticks);
     EXPECT_EQ(s.pixel_at(0.0, -110.0), kBlack);
+  }
+}
+
+}  // namespace
+}  // namespace mardovex::testing
+
+namespace mardovex::testing {
+namespace {
+
+// Autorange off with the default range (-200 to 0 V): every voltage label
+// starts inside the window where the label formula puts it, so its minus
+// sign shows. A label's text starts three quarters of its width left of a
+// point 0.025 of the radius range left of the axis.
+TEST(AxisOnTheWindow, VoltageLabelsStartInsideTheWindowWithTheirSigns) {
+  PlotRun s(10, 0.25);
+  display_setup(s.run);
+  ASSERT_EQ(s.run.USTEP, 20.0f);
+  s.frame();
+  const int tick_end = s.at(-0.0016, 0.0).xcoord;  // the major ticks reach 1/200 of 0.32 m left
+  const Window& w = s.window;
+  for (int j = -10; j <= -1; ++j) {
+    const float y = static_cast<float>(j) * 20.0f;
+    const std::string label = voltage_label(y);
+    SCOPED_TRACE(label);
+    const float width = static_cast<float>(s.window.f_getgtextextent(label));
+    const ViewCoord anchor = s.at(-0.008, y);
+    const int start = static_cast<int>(static_cast<float>(anchor.xcoord) - 0.75f * width);
+    const int top = static_cast<int>(static_cast<float>(anchor.ycoord) - 0.1f * width);
+    EXPECT_GE(start, 0);
+    const int cell = 22;  // the label font's cell: 20 pixels asked for, rounded up
+    const Ink box = ink(s, 0, top, tick_end - 1, top + cell);
+    ASSERT_FALSE(box.empty());
+    EXPECT_GE(box.left, 1);  // nothing cut at the left edge
+    if (top + cell >= w.height()) continue;  // -200.0 stands on the bottom edge, partly below it
+    // the ink begins where the blanks before the minus sign end
+    const std::string blanks = label.substr(0, label.find('-'));
+    ASSERT_EQ(label[blanks.size()], '-');
+    const int sign_at = start + s.window.f_getgtextextent(blanks);
+    EXPECT_GE(box.left, sign_at);
+    EXPECT_LE(box.left, sign_at + 3);
+  }
+}
+
+// Radius 0.75 m: labels every 0.05 m from -0.050 to 0.900, each apart from
+// the next by clear space wider than any gap between the characters of one
+// label. The first and the last stand on the window's edges, partly cut,
+// where the formulas put them.
+TEST(AxisOnTheWindow, RadiusLabelsOfTheWidestChamberStandApart) {
+  PlotRun s(10, 0.75);
+  display_setup(s.run);
+  ASSERT_FLOAT_EQ(s.run.RSTEP, 0.05f);
+  s.frame();
+  // The rows of the digits' middle: the labels' tops are a hundredth of the
+  // 200 V range below the axis, and the label 0.0 above them stays out.
+  const int label_top = s.at(0.0, -2.0).ycoord;
+  const int band_top = label_top + 8;
+  const int band_bottom = label_top + 14;
+  auto blank_column = [&](int x) {
+    return ink(s, x, band_top, x, band_bottom).empty() || x == s.at(0.0, 0.0).xcoord;
+  };
+  for (int i = -1; i < 18; ++i) {
+    const float x0 = static_cast<float>(i) * 0.05f;
+    const float x1 = static_cast<float>(i + 1) * 0.05f;
+    SCOPED_TRACE(::testing::Message() << "between " << radius_label(x0) << "and " << radius_label(x1));
+    const int from = s.at(x0, 0.0).xcoord, to = s.at(x1, 0.0).xcoord;
+    int longest = 0, run = 0;
+    for (int x = from; x <= to; ++x) {
+      run = blank_column(x) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 10);
+    // each label's ink around its own tick
+    EXPECT_FALSE(ink(s, to - 10, band_top, to + 10, band_bottom).empty());
   }
 }
 

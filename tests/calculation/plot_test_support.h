@@ -53,7 +53,7 @@ struct PlotRun : Session {
     for (std::int64_t k = 1; k <= a.size(); ++k) a(k) = value;
   }
   void frame() {
-    AXIS(run, run.RMIN, run.RMAX, run.UMIN, run.UMAX, run.RSTEP, run.USTEP, 0.0f, 0.0f);
+    AXIS(run, run.RMIN, run.RMAX, run.UFRAMEMIN, run.UFRAMEMAX, run.RSTEP, run.USTEP, 0.0f, 0.0f);
   }
   // The viewport pixel of a world point, by the window's own mapping.
   ViewCoord at(double x, double y) { return window.f_getviewcoord_w(x, y); }

@@ -285,13 +285,18 @@ TEST(ProgressRecords, CountsAloneSkipOneAtEachStall) {
   EXPECT_TRUE(groups[11].empty());  // stage 10 stalls at once when centred again
   EXPECT_EQ(c.run.STAGE, 11.0f);
   EXPECT_EQ(c.run.ITERCOUNT, last_shown + 1);  // the stall of stage 10
-  // The closing line names the final edge error and the accuracy.
-  ASSERT_EQ(i + 1, lines.size());
-  const double error = std::fabs(c.run.UPLASMA(11) - c.run.UEDGE);
-  EXPECT_EQ(lines[i], write_free({std::string_view("Not converged, edge error"), error,
-                                  std::string_view("above"), 1e-300})[0]);
-  EXPECT_EQ(lines[i].size(), 80u);
+  // The iteration itself ends with the counts; the main program reports the
+  // failure to converge after the final plot.
+  ASSERT_EQ(i, lines.size());
   EXPECT_EQ(c.run.window.text_rgb(), kWhite);  // the last march solved no point equation
+  // That report names the final edge error and the accuracy.
+  report_not_converged(c.run);
+  const auto with_report = transcript_lines(c.session);
+  ASSERT_EQ(with_report.size(), i + 1);
+  const double error = std::fabs(c.run.UPLASMA(11) - c.run.UEDGE);
+  EXPECT_EQ(with_report[i], write_free({std::string_view("Not converged, edge error"), error,
+                                        std::string_view("above"), 1e-300})[0]);
+  EXPECT_EQ(with_report[i].size(), 80u);
 }
 
 TEST(ProgressRecords, WithIntermediateIterationsThreeRecordsPerPass) {

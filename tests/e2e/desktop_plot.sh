@@ -4,7 +4,6 @@
 # multiplied into view; the menu choice is typed with xdotool, and a
 # screenshot of the final plot must show the blue, red, green and magenta
 # curves inside the frame. Then the closing Enter and Yes end the process.
-# Every answer waits until the status line shows the pending input.
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
@@ -24,33 +23,12 @@ grep -q '^ 1.0000E+19 - multiplication factor for radial current' "$settings" ||
   { echo "FAIL: could not set the multiplier in $settings"; exit 1; }
 
 # ---- helpers -------------------------------------------------------------------
-poll() {  # CONDITION-COMMAND...: up to 60 s of wall time, however slow each try
-  local deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-find_window() {
-  wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
-# The plot area below the legend lines and the closing lines: rows 150 to
-# 767 of the 1024 x 768 picture.
-frame_colour() { count_colour 0 150 1024 618 "$1"; }
+# The plot area below the legend lines and the closing lines (eight rows).
+frame_colour() { count_colour 0 $((8 * LH)) "$PW" $((PH - 8 * LH)) "$1"; }
 final_plot_shown() { shot; [ "$(frame_colour '#FF00FF')" -gt 100 ]; }
 
 # ---- the run -------------------------------------------------------------------
-(cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
-app_pid=$!
-take_window "$tmp/stderr"
-
-# menu choice 1: the calculation, typed once the menu waits for it (keys
-# typed before the read starts could be lost)
-poll pending_shown || fail "the menu never waited for a choice"
-xdotool type --delay 40 "1"
-xdotool key Return
+start_calculation "$case_dir" "$bin"
 
 if poll final_plot_shown; then
   pass "final plot shown"
@@ -66,24 +44,7 @@ else
   fail "no final plot within 60 s"
 fi
 
-# the closing Enter once the program waits for it, then Yes in the
-# end-of-run box (keys typed before the box opens wait unused, so Yes is
-# given until the process has ended)
-poll pending_shown || fail "the program never waited for the closing Enter"
-xdotool key Return
-answer_yes() {
-  kill -0 "$app_pid" 2>/dev/null || return 0
-  xdotool key y
-  return 1
-}
-if poll answer_yes; then
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
-  [ "$rc" -eq 0 ] && pass "exit code 0" || fail "exit code $rc"
-else
-  fail "the process did not end after Yes"
-fi
+close_with_enter_and_yes
 for name in "Plasma potential.txt" "Radial current.txt" "Electrodes current density.txt"; do
   [ -s "$case_dir/Output files/$name" ] || fail "no \"$name\""
 done

@@ -15,29 +15,11 @@ start_xvfb
 echo "X server on $DISPLAY"
 
 # ---- helpers -------------------------------------------------------------------
-# poll CONDITION-COMMAND... : true as soon as the condition holds, false
-# after 20 seconds
-poll() {
-  local deadline=$((SECONDS + 20))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 find_window() {
   wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
   [ -n "$wid" ]
 }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
-# wait_exit: the driver's exit code in $rc (or fails after 20 s)
-wait_exit() {
-  poll bash -c "! kill -0 $app_pid 2>/dev/null" || return 1
-  wait "$app_pid"
-  rc=$?
-  app_pid=""
-  return 0
-}
 start_driver() {  # name
   rm -f "$tmp/snap.png" "$tmp/out.txt"
   MARDOVEX_WINDOW=window MARDOVEX_SNAPSHOT="$tmp/snap.png" MARDOVEX_DRIVER_OUT="$tmp/out.txt" \
@@ -45,10 +27,12 @@ start_driver() {  # name
   app_pid=$!
   take_window "$tmp/$1.stderr" "$1"
 }
-box_shown() { shot; [ "$(count_colour 312 332 400 10 '#F0F0F0')" -gt 1000 ]; }
-box_gone() { shot; [ "$(count_colour 312 332 400 10 '#F0F0F0')" -eq 0 ]; }
+# the box: 440 x 160 pixels in the middle of the picture
+BX=$((PW / 2 - 220)) BY=$((PH / 2 - 80))
+box_shown() { shot; [ "$(count_colour $((BX + 20)) $((BY + 28)) 400 10 '#F0F0F0')" -gt 1000 ]; }
+box_gone() { shot; [ "$(count_colour $((BX + 20)) $((BY + 28)) 400 10 '#F0F0F0')" -eq 0 ]; }
 # echo_ink: lit pixels on the row under the prompt (the typed line's row)
-echo_ink() { shot; count_other 0 19 300 19 '#000000'; }
+echo_ink() { shot; count_other 0 "$LH" 300 "$LH" '#000000'; }
 type_answer() {  # text [one more character, erased with Backspace]
   poll pending_shown || { fail "status line never showed a pending input"; return 1; }
   pending_ink="$(status_ink)"
@@ -72,24 +56,24 @@ poll test -s "$tmp/out.txt" || fail "the driver never received the line"
   fail "driver read '$(cat "$tmp/out.txt" 2>/dev/null)', expected '$answer'"
 if poll box_shown; then
   pass "end-of-run box shown"
-  finished_ink="$(count_other 0 770 1024 22 '#E0E0E0')"
+  finished_ink="$(count_other 0 $((PH + 2)) "$PW" 22 '#E0E0E0')"
   [ "$finished_ink" -gt 0 ] && [ "$finished_ink" -lt "$pending_ink" ] &&
     pass "status line changed to the shorter Finished ($pending_ink -> $finished_ink)" ||
     fail "status line ink $pending_ink while reading, $finished_ink at the end"
   # No is preselected: the focus frame is around the right-hand button
-  no_focus="$(count_colour 524 416 88 30 '#0078D7')"
-  yes_focus="$(count_colour 412 416 88 30 '#0078D7')"
+  no_focus="$(count_colour $((BX + 232)) $((BY + 112)) 88 30 '#0078D7')"
+  yes_focus="$(count_colour $((BX + 120)) $((BY + 112)) 88 30 '#0078D7')"
   [ "$no_focus" -gt 100 ] && [ "$yes_focus" -eq 0 ] && pass "No preselected" ||
     fail "focus pixels: No $no_focus, Yes $yes_focus"
   # the picture in the window is the window model's: compare the text rows
   # and the coloured lines with the snapshot the program saved
-  convert "$tmp/screen.png" -crop "1024x300+$WX+$WY" +repage "$tmp/screen_top.png"
-  convert "$tmp/snap.png" -crop 1024x300+0+0 +repage "$tmp/snap_top.png"
+  convert "$tmp/screen.png" -crop "${PW}x300+$WX+$WY" +repage "$tmp/screen_top.png"
+  convert "$tmp/snap.png" -crop "${PW}x300+0+0" +repage "$tmp/snap_top.png"
   diff_pixels="$(compare -metric AE "$tmp/screen_top.png" "$tmp/snap_top.png" null: 2>&1)"
   [ "$diff_pixels" = "0" ] && pass "window shows the snapshot's pixels" ||
     fail "window and snapshot differ in $diff_pixels pixels"
-  [ "$(count_colour 0 0 1024 768 '#0000FF')" -gt 1000 ] && pass "blue frame on screen" || fail "blue frame missing"
-  [ "$(count_colour 0 0 1024 768 '#FF0000')" -gt 100 ] && pass "red line on screen" || fail "red line missing"
+  [ "$(count_colour 0 0 "$PW" "$PH" '#0000FF')" -gt 1000 ] && pass "blue frame on screen" || fail "blue frame missing"
+  [ "$(count_colour 0 0 "$PW" "$PH" '#FF0000')" -gt 100 ] && pass "red line on screen" || fail "red line missing"
 else
   fail "no end-of-run box"
 fi

@@ -26,7 +26,7 @@ run() {  # input, then environment assignments; sets rc, out, err
 run $'abc 1.5\n' MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT="$tmp/snap.png"
 check "exit code 3 after a line (got $rc)" test "$rc" -eq 3
 check "records on standard output" test "$(cat "$tmp/out")" = $' Type an answer and press Enter\n You typed: abc 1.5'
-check "snapshot is a 1024x768 PNG" test "$(identify -format '%m %wx%h' "$tmp/snap.png" 2>/dev/null)" = "PNG 1024x768"
+check "snapshot is a 1600x1000 PNG" test "$(identify -format '%m %wx%h' "$tmp/snap.png" 2>/dev/null)" = "PNG 1600x1000"
 
 run '' MARDOVEX_WINDOW=terminal
 check "end of input ends the read (exit code 4, got $rc)" test "$rc" -eq 4
@@ -38,7 +38,18 @@ check "CR LF typed line read without its CR" test "$(cat "$tmp/read.txt")" = "x"
 
 run $'x\n' MARDOVEX_WINDOW=window
 check "window asked for without a display: exit code 1 (got $rc)" test "$rc" -eq 1
-check "and a clear message" grep -q "cannot open the window" "$tmp/err"
+check "and the program's own message alone" test "$(cat "$tmp/err")" = \
+  "mardovex: cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+
+run $'x\n' MARDOVEX_WINDOW=window DISPLAY=:65000
+check "window asked for on a display that does not answer: exit code 1 (got $rc)" test "$rc" -eq 1
+check "and one line of the program's own" test "$(wc -l <"$tmp/err")" -eq 1 -a \
+  "$(cut -c1-32 "$tmp/err")" = "mardovex: cannot open the window"
+
+run $'x\n' MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT="$tmp/no such folder/snap.png"
+check "unwritable snapshot: the program's code 3 stays (got $rc)" test "$rc" -eq 3
+check "and one line names the file and the reason" test "$(cat "$tmp/err")" = \
+  "mardovex: cannot write the snapshot $tmp/no such folder/snap.png: No such file or directory"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all checks passed"

@@ -2,7 +2,9 @@
 // not), CR LF records, the end-of-file test, failures with the full path,
 // and the replacement of a written file that never leaves it half written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,7 +15,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
+#include "platform/temporary_files.h"
 #include "platform/text_records.h"
 
 namespace mardovex {
@@ -57,9 +61,40 @@ class FileUnitTest : public ::testing::Test {
     return names;
   }
 
+  // Lets the unprivileged user of failure_in_child reach the folder and own
+  // `names` in it.
+  void share_with_child(std::initializer_list<const char*> names = {}) {
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_ / "data", fs::perms::all);
+    for (const char* name : names) {
+      if (geteuid() == 0) {
+        ASSERT_EQ(::chown((dir_ / "data" / name).c_str(), 65534, 65534), 0);
+      }
+    }
+  }
+
   fs::path old_;
   fs::path dir_;
 };
+
+// Opens data/NAME and writes `records` records of two numbers, not closing.
+void start_write(FileUnit& unit, const char* name, int records) {
+  unit.open("data", name);
+  for (int i = 0; i < records; ++i) unit.write_free({1.0 * i, 2.0});
+}
+
+// The same, closed: the file replaced.
+void write_records(const char* name, int records) {
+  FileUnit unit;
+  start_write(unit, name, records);
+  unit.close();
+}
+
+std::string expected_records(int records) {
+  std::string bytes;
+  for (int i = 0; i < records; ++i) bytes += write_free({1.0 * i, 2.0})[0] + "\r\n";
+  return bytes;
+}
 
 // The failure number `action` throws, or 0.
 int failure_of(const std::function<void()>& action) {
@@ -141,7 +176,13 @@ TEST_F(FileUnitTest, PermissionDenied) {
   fs::permissions(dir_, fs::perms::all);
   fs::permissions(dir_ / "data", fs::perms::all);
   fs::permissions(dir_ / "data" / "locked.txt", fs::perms::none);
-  const int locked = failure_in_child([] { FileUnit().open("data", "locked.txt"); }, true);
+  const int locked = failure_in_child(
+      [] {
+        FileUnit unit;
+        unit.open("data", "locked.txt");
+        unit.at_end();
+      },
+      true);
   if (locked == kCannotDropPrivileges) GTEST_SKIP() << "root cannot switch to an unprivileged user here";
   EXPECT_EQ(locked, kPermissionDenied);
 
@@ -330,8 +371,7 @@ TEST_F(FileUnitTest, KilledWriterLeavesTheOldFileWhole) {
   const int code = failure_in_child(
       [] {
         FileUnit unit;
-        unit.open("data", "profile.txt");
-        for (int i = 0; i < 200000; ++i) unit.write_free({1.0 * i, 2.0});
+        start_write(unit, "profile.txt", 200000);
         _exit(0);  // as if killed: no close, no destructor
       },
       false);
@@ -404,6 +444,164 @@ TEST_F(FileUnitTest, ManyRecordsRoundTrip) {
   unit.close();
   EXPECT_EQ(count, kRecords);
   EXPECT_TRUE(all_equal);
+}
+
+TEST_F(FileUnitTest, WriteOnlyFileIsWrittenWithoutBeingRead) {
+  put("write only.txt", "old\r\n");
+  share_with_child({"write only.txt"});
+  fs::permissions(dir_ / "data" / "write only.txt", fs::perms::owner_write);
+  const int code = failure_in_child([] { write_records("write only.txt", 3); }, true);
+  if (code == kCannotDropPrivileges) GTEST_SKIP() << "root cannot switch to an unprivileged user here";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(get("write only.txt"), expected_records(3));
+  EXPECT_EQ(fs::status(dir_ / "data" / "write only.txt").permissions(), fs::perms::owner_write);
+  EXPECT_EQ(listing(), std::vector<std::string>{"write only.txt"});
+}
+
+// A folder where no new file can be made: a writable file in it is emptied
+// and written in place; an unwritable one stays as it is.
+TEST_F(FileUnitTest, ReadOnlyFolderWritesItsFilesInPlace) {
+  put("result.txt", "an old result much longer than the new one\r\n" + std::string(5000, 'x') + "\r\n");
+  put("locked.txt", "old\r\n");
+  share_with_child({"result.txt", "locked.txt"});
+  fs::permissions(dir_ / "data" / "locked.txt", fs::perms::owner_read);
+  const auto inode = [&](const char* name) {
+    struct stat st {};
+    ::stat((dir_ / "data" / name).c_str(), &st);
+    return st.st_ino;
+  };
+  const ino_t before = inode("result.txt");
+  fs::permissions(dir_ / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const int code = failure_in_child([] { write_records("result.txt", 2); }, true);
+  if (code == kCannotDropPrivileges) GTEST_SKIP() << "root cannot switch to an unprivileged user here";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(get("result.txt"), expected_records(2));
+  EXPECT_EQ(inode("result.txt"), before);
+  EXPECT_EQ(failure_in_child([] { write_records("locked.txt", 2); }, true), kPermissionDenied);
+  EXPECT_EQ(get("locked.txt"), "old\r\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"locked.txt", "result.txt"}));
+}
+
+// A FIFO, named directly or through a link, is written in place: it stays a
+// FIFO (and the link a link), and its reader gets every record.
+TEST_F(FileUnitTest, FifoIsWrittenNotReplaced) {
+  ASSERT_EQ(::mkfifo((dir_ / "data" / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("fifo", dir_ / "data" / "link.txt");
+  constexpr int kRecords = 20000;  // more than the pipe holds
+  for (const char* name : {"fifo", "link.txt"}) {
+    // The reader is there before the write starts, and a writer of our own
+    // keeps its end open until the write is over, so that nothing waits for
+    // ever whatever the file unit does.
+    const int in = ::open((dir_ / "data" / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(in, 0);
+    const int keeper = ::open((dir_ / "data" / "fifo").c_str(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
+    ::fcntl(in, F_SETFL, 0);
+    std::string got;
+    std::thread reader([&] {
+      char buf[4096];
+      ssize_t n = 0;
+      while ((n = ::read(in, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    });
+    const int number = failure_of([&] { write_records(name, kRecords); });
+    ::close(keeper);
+    reader.join();
+    ::close(in);
+    EXPECT_EQ(number, 0) << name;
+    EXPECT_EQ(got, expected_records(kRecords)) << name;
+    EXPECT_TRUE(fs::is_fifo(dir_ / "data" / "fifo")) << name;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "data" / "link.txt")) << name;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"fifo", "link.txt"})) << name;
+  }
+}
+
+// Left by a killed run: a regular file of the pattern ".NAME.XXXXXX" that no
+// running writer holds. Nothing else is touched.
+TEST_F(FileUnitTest, StaleTemporaryFilesGoAtTheNextWrite) {
+  const char* kept[] = {".out.txt.XyZ789",  // held by a writer still running
+                        ".out.txt.AbC12",   ".out.txt.AbC1234", ".out.txt.AbC-23", ".other.txt.AbC123",
+                        "out.txt.AbC123",   ".out.txt.dir123"};
+  put("out.txt", "old\r\n");
+  put(".out.txt.AbC123", "stale");
+  put(".out.txt.q9Q9q9", "stale too");
+  for (const char* name : kept) {
+    if (std::string_view(name) == ".out.txt.dir123") {
+      fs::create_directory(dir_ / "data" / name);
+    } else {
+      put(name, "keep");
+    }
+  }
+  const int held = ::open((dir_ / "data" / ".out.txt.XyZ789").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  write_records("out.txt", 1);
+  ::close(held);
+  std::vector<std::string> expected(std::begin(kept), std::end(kept));
+  expected.push_back("out.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listing(), expected);
+  EXPECT_EQ(get("out.txt"), expected_records(1));
+  EXPECT_EQ(get(".out.txt.XyZ789"), "keep");
+}
+
+// The signals that end the process take the temporary file of a write under
+// way with them, then end it as they would have; one that was ignored when
+// the program started stays ignored.
+TEST_F(FileUnitTest, EndingSignalsRemoveThePendingTemporaryFile) {
+  const struct {
+    int sig;
+    const char* line;
+  } cases[] = {{SIGINT, "mardovex: interrupted by SIGINT\n"},
+               {SIGTERM, "mardovex: interrupted by SIGTERM\n"},
+               {SIGHUP, "mardovex: interrupted by SIGHUP\n"}};
+  for (const auto& c : cases) {
+    for (const bool ignored : {false, true}) {
+      put("big.txt", "old\r\n");
+      const pid_t pid = fork();
+      if (pid == 0) {
+        const int err = ::open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, STDERR_FILENO);
+        if (ignored) ::signal(c.sig, SIG_IGN);
+        install_process_signal_handling();
+        FileUnit unit;
+        start_write(unit, "big.txt", 20000);  // past the first flush
+        ::raise(c.sig);
+        unit.close();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      std::ifstream in(dir_ / "stderr.txt");
+      const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (ignored) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.line;
+        EXPECT_EQ(said, "") << c.line;
+        EXPECT_EQ(get("big.txt"), expected_records(20000)) << c.line;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.line;
+        EXPECT_EQ(said, c.line);
+        EXPECT_EQ(get("big.txt"), "old\r\n") << c.line;
+      }
+      EXPECT_EQ(listing(), std::vector<std::string>{"big.txt"}) << c.line;
+    }
+  }
+}
+
+// The desktop window's close path: the pending temporary file goes, the old
+// file stays.
+TEST_F(FileUnitTest, RemovingTemporaryFilesBeforeAnEndLeavesTheOldFile) {
+  put("big.txt", "old\r\n");
+  const int code = failure_in_child(
+      [] {
+        FileUnit unit;
+        start_write(unit, "big.txt", 20000);
+        remove_temporary_files();
+        _exit(0);
+      },
+      false);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(get("big.txt"), "old\r\n");
+  EXPECT_EQ(listing(), std::vector<std::string>{"big.txt"});
 }
 
 }  // namespace

@@ -27,20 +27,21 @@ Pixels lit(const Window& w, std::uint32_t background = 0) {
 
 TEST(WindowDrawing, NewWindowIsBlackWithBrightWhiteText) {
   Window w;
-  EXPECT_EQ(w.width(), 1024);
-  EXPECT_EQ(w.height(), 768);
+  // 16:10, at least 1600 pixels across
+  EXPECT_EQ(w.width(), 1600);
+  EXPECT_EQ(w.height(), 1000);
   EXPECT_EQ(w.background_palette(), kPaletteBlack);
   EXPECT_EQ(w.text_rgb(), 0xFFFFFF);
   EXPECT_TRUE(lit(w).empty());
   WindowConfig c;
   w.f_getwindowconfig(c);
-  EXPECT_EQ(c.numxpixels, 1024);
-  EXPECT_EQ(c.numypixels, 768);
+  EXPECT_EQ(c.numxpixels, 1600);
+  EXPECT_EQ(c.numypixels, 1000);
   // Applying the record just read keeps the size.
   w.f_setwindowconfig(c);
   w.f_getwindowconfig(c);
-  EXPECT_EQ(c.numxpixels, 1024);
-  EXPECT_EQ(c.numypixels, 768);
+  EXPECT_EQ(c.numxpixels, 1600);
+  EXPECT_EQ(c.numypixels, 1000);
 }
 
 TEST(WindowDrawing, ColoursKeepRedInTheLowestByte) {

@@ -75,8 +75,8 @@ TEST(WindowSnapshot, PngDecodesToTheSamePixels) {
   ASSERT_TRUE(w.save_png(file.string()));
   Decoded d;
   ASSERT_TRUE(read_png(file, d));
-  EXPECT_EQ(d.width, 1024);
-  EXPECT_EQ(d.height, 768);
+  EXPECT_EQ(d.width, w.width());
+  EXPECT_EQ(d.height, w.height());
   EXPECT_TRUE(d.pixels == w.pixels());
   // Only the picture is left in the folder (no temporary file).
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir), fs::directory_iterator()), 1);
@@ -98,10 +98,14 @@ TEST(WindowSnapshot, ReplacesAnOldPictureAndFailsCleanly) {
   Decoded d;
   ASSERT_TRUE(read_png(file, d));
   EXPECT_TRUE(d.pixels == w.pixels());
-  // A folder that does not exist: false, and nothing is created.
-  EXPECT_FALSE(w.save_png((tmp.dir / "missing" / "snap.png").string()));
+  // A folder that does not exist: false with the system's reason, and
+  // nothing is created.
+  std::string reason;
+  EXPECT_FALSE(w.save_png((tmp.dir / "missing" / "snap.png").string(), &reason));
+  EXPECT_EQ(reason, "No such file or directory");
   EXPECT_FALSE(fs::exists(tmp.dir / "missing"));
-  EXPECT_FALSE(w.save_png(""));
+  EXPECT_FALSE(w.save_png("", &reason));
+  EXPECT_EQ(reason, "no file name");
 }
 
 }  // namespace

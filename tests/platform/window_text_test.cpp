@@ -153,6 +153,96 @@ TEST(WindowText, PendingInputIsReplacedByTheCompletedLine) {
   EXPECT_EQ(w.pixels(), expected.pixels());
 }
 
+// A record longer than a row goes on over the next rows, each row as the
+// same characters written as a record of their own would be; the front end
+// still gets one record.
+TEST(WindowText, LongRecordContinuesOnTheNextRows) {
+  const int cols = Window().text_columns();
+  ASSERT_GT(cols, 80);
+  auto text = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t.push_back(static_cast<char>('a' + i % 26));
+    return t;
+  };
+  // the degree sign as two UTF-8 bytes: one character of the row
+  const std::string degrees = std::string(static_cast<std::size_t>(cols - 1), 'x') + "\xC2\xB0" + "yz";
+  struct Case {
+    const char* name;
+    std::string record;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"empty", "", {""}},
+      {"one row exactly", text(cols), {text(cols)}},
+      {"one character over", text(cols + 1), {text(cols), text(cols + 1).substr(cols)}},
+      {"three rows", text(2 * cols + 5), {text(cols), text(2 * cols).substr(cols), text(2 * cols + 5).substr(2 * cols)}},
+      {"a character of two bytes at the end of a row", degrees, {degrees.substr(0, cols + 1), "yz"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedFrontEnd script;
+    Window w;
+    w.set_front_end(&script);
+    w.put_record(c.record);
+    EXPECT_EQ(script.transcript(), c.record + "\n");
+    EXPECT_EQ(w.text_row(), 1 + static_cast<int>(c.rows.size()));
+    Window expected;
+    for (const std::string& row : c.rows) expected.put_record(row);
+    EXPECT_EQ(w.pixels(), expected.pixels());
+  }
+  // A record that runs past the last row scrolls the window like as many
+  // records would.
+  Window w, expected;
+  const int rows = w.text_rows();
+  for (int i = 1; i < rows; ++i) {
+    w.put_record("line " + std::to_string(i));
+    expected.put_record("line " + std::to_string(i));
+  }
+  w.put_record(text(3 * cols));
+  for (int i = 0; i < 3; ++i) expected.put_record(text(3 * cols).substr(static_cast<std::size_t>(i) * cols, cols));
+  EXPECT_EQ(w.text_row(), rows + 1);
+  EXPECT_EQ(w.pixels(), expected.pixels());
+}
+
+// A clear starts a picture; it is whole once console text follows it or
+// the program waits. Until then a front end gets no pixels to show.
+TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
+  struct Case {
+    const char* name;
+    void (*after_drawing)(Window&);
+  } cases[] = {
+      {"a record", [](Window& w) { w.put_record("Blue graph is plasma potential [V]"); }},
+      {"a sleep", [](Window& w) { w.sleep_ms(250); }},
+      {"a read", [](Window& w) { (void)w.get_record(); }},
+      {"the end of the program", [](Window& w) { w.finish_picture(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedFrontEnd script({"1"});
+    Window w(200, 100);
+    w.set_front_end(&script);
+    std::vector<std::uint32_t> shown;
+    ASSERT_TRUE(w.whole_pixels(shown));  // a new window is whole
+    w.setbkcolor(kPaletteBrightWhite);
+    w.FQclearscreen(0);
+    w.setcolorrgb(0xFF0000);
+    w.f_moveto(0, 50);
+    w.lineto_w(199, 50);  // the frame is drawn, its curve not yet
+    std::vector<std::uint32_t> during = shown;
+    EXPECT_FALSE(w.whole_pixels(during));
+    EXPECT_EQ(during, shown);  // left as it was
+    c.after_drawing(w);
+    ASSERT_TRUE(w.whole_pixels(shown));
+    EXPECT_EQ(shown, w.pixels());
+    EXPECT_EQ(shown[50 * 200 + 100], 0xFF0000u);
+  }
+  // Lines and labels alone, without a clear, never hold a picture back.
+  Window w(200, 100);
+  w.f_moveto(0, 50);
+  w.lineto_w(199, 50);
+  std::vector<std::uint32_t> shown;
+  EXPECT_TRUE(w.whole_pixels(shown));
+}
+
 TEST(WindowText, FontOptionsAreParsed) {
   struct Case {
     const char* text;
