@@ -12,7 +12,7 @@
 
 set(MARDOVEX_LAYERS
   numerics text window front_ends calculation app
-  test_numerics test_text test_window test_calculation test_programs
+  test_numerics test_text test_window test_calculation test_x11_programs test_programs
   bench_numerics bench_text bench_calculation)
 
 # Folders holding the C++ files that must each belong to a layer.
@@ -72,6 +72,10 @@ set(LAYER_test_window_USES front_ends)
 set(LAYER_test_window_FILES tests/platform/*)
 set(LAYER_test_calculation_USES calculation)
 set(LAYER_test_calculation_FILES tests/calculation/*)
+# Helper programs of the end-to-end tests that act as the desktop would on
+# the X server (Xlib), none of the program's layers; one program per file.
+set(LAYER_test_x11_programs_USES)
+set(LAYER_test_x11_programs_FILES tests/programs/close_window.cpp)
 # Helper programs of the end-to-end tests, one program per file.
 set(LAYER_test_programs_USES front_ends)
 set(LAYER_test_programs_FILES tests/programs/*)

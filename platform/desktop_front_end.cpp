@@ -411,6 +411,10 @@ std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>
   // SDL_VIDEODRIVER, when set, still decides.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+  // SIGINT and SIGTERM stay the process's own: they end it as in the
+  // terminal (temporary files removed, 128 + the signal's number), not as a
+  // closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return std::nullopt;

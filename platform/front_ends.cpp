@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "platform/clock.h"
-#include "platform/temporary_files.h"
 
 namespace mardovex {
 
@@ -125,10 +124,7 @@ int run_in_window(const std::function<int(Window&)>& program) {
       return 1;
     }
     std::string why;
-    // The window takes Ctrl-C and SIGTERM as a request to close it.
-    hand_interrupts_to_window(true);
     if (auto code = run_desktop(window, program, snapshot, why)) return *code;
-    hand_interrupts_to_window(false);
     if (forced && *forced) {
       std::cerr << "mardovex: cannot open the window: " << why << std::endl;
       return 1;

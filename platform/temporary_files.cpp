@@ -32,7 +32,6 @@ constexpr int kSlots = 8;
 Slot g_slots[kSlots];
 std::atomic<bool> g_ending{false};
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-bool g_handled[sizeof kEndingSignals / sizeof kEndingSignals[0]] = {};
 
 [[noreturn]] void wait_for_the_end() {
   for (;;) ::pause();
@@ -110,25 +109,12 @@ void install_process_signal_handling() {
   fill_closed_standard_streams();
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+  for (const int sig : kEndingSignals) {
     // A signal ignored by whoever started us (nohup, a background job)
     // stays ignored.
     struct sigaction current {};
-    if (::sigaction(kEndingSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    set_handler(kEndingSignals[i], on_ending_signal);
-    g_handled[i] = true;
-  }
-}
-
-void hand_interrupts_to_window(bool to_window) {
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    const int sig = kEndingSignals[i];
-    if (!g_handled[i] || sig == SIGHUP) continue;
-    if (to_window) {
-      ::signal(sig, SIG_DFL);
-    } else {
-      set_handler(sig, on_ending_signal);
-    }
+    if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    set_handler(sig, on_ending_signal);
   }
 }
 

@@ -19,12 +19,6 @@ namespace mardovex {
 //   starting process left ignored (nohup) stays ignored.
 void install_process_signal_handling();
 
-// The desktop window takes SIGINT and SIGTERM as a request to close it (its
-// close path removes the pending temporary files): `to_window` true hands
-// them back to their default so that the window's library may install its
-// own; false takes them again. Nothing when the handling is not installed.
-void hand_interrupts_to_window(bool to_window);
-
 // For a process about to end by its own hand: removes every pending
 // temporary file. A write under way on another thread stops for good at its
 // next step of creating, renaming or removing a temporary file. Safe in a

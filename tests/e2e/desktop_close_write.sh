@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The desktop window closed while the program writes a long file: the step
+# The desktop window ended while the program writes a long file: the step
 # form at N 1e7 (about 430 MB, over a second of writing) in a copy of
 # examples/default, on a private X server. The program is stopped while its
-# temporary file is there, sent the quit request that closing the window
-# delivers (SIGTERM, which the window takes as a close), and let go: it ends
-# with exit code 1, the temporary file is gone and no file of the case has
-# changed.
+# temporary file is there, then either its window is closed (the message a
+# window manager sends for the close button) or it is sent an ending signal,
+# and it is let go. Closed, it ends with exit code 1; a signal ends it as the
+# signal would (128 + its number) after one line on standard error, as in
+# the terminal. Either way the temporary file is gone and no file of the
+# case has changed.
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
@@ -13,51 +15,71 @@ source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source fold
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup close-write Xvfb xdotool
-[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+for program in "$bin" "$build/close_window"; do
+  [ -x "$program" ] || { echo "FAIL: $program not built"; exit 1; }
+done
 start_xvfb
 
-case_dir="$tmp/case"
-cp -r "$source_dir/examples/default" "$case_dir"
-sed -i '1s/.*/   10000000 - length of input\/output data arrays\r/' "$case_dir/Settings and parameters/Program settings.txt"
 state() { (cd "$case_dir" && find . -type f -exec md5sum {} + | LC_ALL=C sort -k2); }
 temporaries() { find "$case_dir" -regextype posix-extended -regex '.*/\.[^/]+\.[A-Za-z0-9]{6}'; }
-before="$(state)"
-
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
-(cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/stderr" &
-app_pid=$!
-take_window "$tmp/stderr"
+# Background jobs keep SIGINT (without job control bash ignores it for
+# them, and the program leaves an ignored signal ignored).
+set -m
+for how in close TERM INT; do
+  case_dir="$tmp/case $how"
+  cp -r "$source_dir/examples/default" "$case_dir"
+  sed -i '1s/.*/   10000000 - length of input\/output data arrays\r/' "$case_dir/Settings and parameters/Program settings.txt"
+  before="$(state)"
 
-# Menu choice 4, depth 100, rise 0.1: lines typed ahead wait for their read.
-for answer in 4 100 0.1; do
-  xdotool type --delay 40 "$answer"
-  xdotool key Return
+  (cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/$how.stderr" &
+  app_pid=$!
+  take_window "$tmp/$how.stderr" "$how"
+
+  # Menu choice 4, depth 100, rise 0.1: lines typed ahead wait for their read.
+  for answer in 4 100 0.1; do
+    xdotool type --delay 40 "$answer"
+    xdotool key Return
+  done
+
+  deadline=$((SECONDS + 60))
+  while alive && [ "$SECONDS" -lt "$deadline" ]; do
+    [ -n "$(temporaries)" ] && break
+  done
+  kill -STOP "$app_pid" 2>/dev/null
+  if [ -z "$(temporaries)" ]; then
+    kill -CONT "$app_pid" 2>/dev/null
+    fail "$how: the write was never caught under way"
+    kill -9 "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+    continue
+  fi
+  pass "$how: stopped during the write"
+  if [ "$how" = close ]; then
+    # Queued by the X server until the program reads its events again.
+    close_app_window || fail "close: the window could not be closed"
+    expected=1
+  else
+    kill -"$how" "$app_pid"
+    expected=$((128 + $(kill -l "$how")))
+  fi
+  kill -CONT "$app_pid"
+  expect_exit "$expected" "$how during the write" true
+  if [ "$how" = close ]; then
+    [ ! -s "$tmp/$how.stderr" ] && pass "close: nothing on standard error" ||
+      fail "close: standard error: $(cat "$tmp/$how.stderr")"
+  else
+    [ "$(cat "$tmp/$how.stderr")" = "mardovex: interrupted by SIG$how" ] &&
+      pass "$how: one line on standard error" || fail "$how: standard error: $(cat "$tmp/$how.stderr")"
+  fi
+  left="$(temporaries)"
+  [ -z "$left" ] && pass "$how: no temporary file left" || fail "$how: temporary file left: $left"
+  [ "$(state)" = "$before" ] && pass "$how: no file of the case changed" ||
+    fail "$how: files changed: $(diff <(echo "$before") <(state))"
+  rm -rf "$case_dir"
 done
+set +m
 
-deadline=$((SECONDS + 60))
-while alive && [ "$SECONDS" -lt "$deadline" ]; do
-  [ -n "$(temporaries)" ] && break
-done
-kill -STOP "$app_pid" 2>/dev/null
-if [ -z "$(temporaries)" ]; then
-  kill -CONT "$app_pid" 2>/dev/null
-  fail "the write was never caught under way"
-  e2e_finish "$tmp/stderr"
-fi
-pass "stopped during the write"
-kill -TERM "$app_pid"
-kill -CONT "$app_pid"
-# The signal may reach the program's thread while the window's thread sleeps
-# until its next event: the pointer moving in the window is one.
-step=0
-nudge() {
-  step=$((1 - step))
-  xdotool mousemove --window "$wid" $((300 + step)) 300 2>/dev/null
-}
-expect_exit 1 "closed during the write" nudge
-left="$(temporaries)"
-[ -z "$left" ] && pass "no temporary file left" || fail "temporary file left: $left"
-[ "$(state)" = "$before" ] && pass "no file of the case changed" || fail "files changed: $(diff <(echo "$before") <(state))"
-
-e2e_finish "$tmp/stderr"
+e2e_finish "$tmp"/*.stderr

@@ -10,7 +10,9 @@ build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 driver="$build/window_driver"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup desktop Xvfb xdotool import convert compare
-[ -x "$driver" ] || { echo "FAIL: $driver not built"; exit 1; }
+for program in "$driver" "$build/close_window"; do
+  [ -x "$program" ] || { echo "FAIL: $program not built"; exit 1; }
+done
 start_xvfb
 echo "X server on $DISPLAY"
 
@@ -96,7 +98,7 @@ if poll box_shown; then
   poll box_gone && pass "No closed the box" || fail "box still shown after No"
   sleep 0.5
   alive && pass "window kept after No" || fail "process ended after No"
-  kill -TERM "$app_pid" 2>/dev/null  # what closing the window delivers: a quit request
+  close_app_window || fail "the window could not be closed"
   if wait_exit; then
     [ "$rc" -eq 3 ] && pass "closed after No: exit code 3" || fail "closed after No: exit code $rc"
   else
@@ -109,7 +111,7 @@ fi
 # ---- run 3: closed while the program waits for input ----------------------------
 start_driver close
 poll pending_shown || fail "third run never waited for input"
-kill -TERM "$app_pid" 2>/dev/null
+close_app_window || fail "the window could not be closed"
 if wait_exit; then
   [ "$rc" -eq 1 ] && pass "closed while working: exit code 1" || fail "closed while working: exit code $rc"
 else

@@ -115,6 +115,13 @@ find_window() {
   [ -n "$wid" ]
 }
 
+# close_app_window: closes the window $wid as a window manager does when its
+# close button is pressed (a WM_DELETE_WINDOW message; the private X server
+# has no window manager to send it)
+close_app_window() {
+  "${MARDOVEX_BUILD_DIR:?}/close_window" "$wid"
+}
+
 # expect_exit CODE WHAT ACTION...: repeats ACTION (what moves the process
 # towards its end) until $app_pid has ended, then checks its exit code.
 app_gone_after() {
