@@ -226,6 +226,24 @@ unchanged_except "$DIR" "$BEFORE" "links" "./Output files/Electrodes current den
 unchanged_except "$WORK/elsewhere" "$ELSEWHERE" "links (targets)" ./radial.txt
 no_temporaries "links" "$DIR" "$WORK/elsewhere"
 
+# A link to a device node: the node is written, never replaced. As root a
+# replaced /dev/null would be the whole system's loss, so root's case links
+# to a null device of its own, made beside the case; an ordinary user (who
+# cannot replace /dev/null) links to the system's.
+DIR=$(new_case "device link")
+NODE=/dev/null
+if [ "$(id -u)" -eq 0 ] && mknod "$WORK/null device" c 1 3 2>/dev/null; then NODE="$WORK/null device"; fi
+NODE_BEFORE=$(stat -c '%F %t:%T %i %a' "$NODE")
+ln -s "$NODE" "$DIR/Output files/Radial current.txt"
+BEFORE=$(state "$DIR")
+calculate "$DIR" >/dev/null 2>"$WORK/stderr device"
+[ "$CODE" -eq 0 ] && pass "device link: exit code 0" || fail "device link: exit code $CODE: $(cat "$WORK/stderr device")"
+[ "$(stat -c '%F %t:%T %i %a' "$NODE")" = "$NODE_BEFORE" ] && pass "device link: $NODE is the same device node" ||
+  fail "device link: $NODE was $NODE_BEFORE, is now $(stat -c '%F %t:%T %i %a' "$NODE")"
+unchanged_except "$DIR" "$BEFORE" "device link" "./Output files/Plasma potential.txt" \
+  "./Output files/Electrodes current density.txt"
+no_temporaries "device link" "$DIR" "$(dirname "$NODE")"
+
 # ---- 5. permissions, as an ordinary user ---------------------------------------
 # Root passes by every permission, so as root these cases run as nobody.
 as_user=()
