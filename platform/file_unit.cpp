@@ -262,9 +262,9 @@ struct FileUnit::State {
       // leaves it behind.
       pending.hold(temp);
       out_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (out_fd >= 0) break;
       const int err = errno;
-      pending.release();
+      pending.created(out_fd >= 0);
+      if (out_fd >= 0) break;
       temp.clear();
       if (err == EEXIST) continue;
       // A folder where no new file can be made: the file itself is

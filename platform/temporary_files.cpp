@@ -3,23 +3,25 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 namespace mardovex {
 
 namespace {
 
-// A slot is free, being filled by its writer, holding a pending file, or
-// taken by an ending process (never given back).
-enum SlotState : int { kFree = 0, kFilling = 1, kPending = 2, kTaken = 3 };
+// A slot is free, being filled by its writer, naming a file its writer is
+// creating, holding a pending file, taken by an ending process (never given
+// back), or given up by a writer that found it taken when its file was made.
+enum SlotState : int { kFree = 0, kFilling = 1, kCreating = 2, kPending = 3, kTaken = 4, kGivenUp = 5 };
 
 struct Slot {
   std::atomic<int> state{kFree};
+  pid_t writer = 0;  // the thread of the writer, set before kCreating
   char path[PATH_MAX];
 };
 
@@ -35,6 +37,15 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 [[noreturn]] void wait_for_the_end() {
   for (;;) ::pause();
+}
+
+// A file being created on another thread when the process began to end may
+// appear after our unlink: its writer removes it and gives the slot up, and
+// the ending waits for that (a while at most: an open that hangs must not
+// keep the process alive).
+void wait_for_writer(const Slot& slot) {
+  const timespec tick{0, 1000000};
+  for (int i = 0; i < 2000 && slot.state.load() != kGivenUp; ++i) ::nanosleep(&tick, nullptr);
 }
 
 void write_stderr(const char* text) {
@@ -122,8 +133,13 @@ void remove_temporary_files() {
   // A second ending (another signal on another thread, or the window closed
   // meanwhile) leaves the work to the first, which ends the process.
   if (g_ending.exchange(true)) wait_for_the_end();
+  const pid_t self = ::gettid();
   for (Slot& slot : g_slots) {
-    if (slot.state.exchange(kTaken) == kPending) ::unlink(slot.path);
+    const int was = slot.state.exchange(kTaken);
+    if (was == kPending || was == kCreating) ::unlink(slot.path);
+    // On the writer's own thread (a signal handler) its open has returned
+    // or will never run; on another it may still make the file.
+    if (was == kCreating && slot.writer != self) wait_for_writer(slot);
   }
 }
 
@@ -138,13 +154,29 @@ bool PendingTemporary::hold(std::string_view path) {
     }
     std::memcpy(g_slots[i].path, path.data(), path.size());
     g_slots[i].path[path.size()] = '\0';
+    g_slots[i].writer = ::gettid();
     expected = kFilling;
     // Taken meanwhile: the process is ending, and the file must not be made.
-    if (!g_slots[i].state.compare_exchange_strong(expected, kPending)) wait_for_the_end();
+    if (!g_slots[i].state.compare_exchange_strong(expected, kCreating)) wait_for_the_end();
     slot_ = i;
     return true;
   }
   return false;
+}
+
+void PendingTemporary::created(bool made) {
+  if (slot_ < 0) return;
+  Slot& slot = g_slots[slot_];
+  int expected = kCreating;
+  if (slot.state.compare_exchange_strong(expected, made ? kPending : kFree)) {
+    if (!made) slot_ = -1;
+    return;
+  }
+  // Taken while the file was made: the ending process may have looked for
+  // it too early, so it goes here.
+  if (made) ::unlink(slot.path);
+  slot.state.store(kGivenUp);
+  wait_for_the_end();
 }
 
 void PendingTemporary::release() {
@@ -152,7 +184,10 @@ void PendingTemporary::release() {
   int expected = kPending;
   // Taken: the ending process removes the file and ends; this writer must
   // not go on to another file.
-  if (!g_slots[slot_].state.compare_exchange_strong(expected, kFree)) wait_for_the_end();
+  if (!g_slots[slot_].state.compare_exchange_strong(expected, kFree)) {
+    expected = kCreating;  // dropped before its creation was told
+    if (!g_slots[slot_].state.compare_exchange_strong(expected, kFree)) wait_for_the_end();
+  }
   slot_ = -1;
 }
 

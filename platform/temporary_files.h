@@ -25,8 +25,8 @@ void install_process_signal_handling();
 // signal handler.
 void remove_temporary_files();
 
-// One pending temporary file: registered before it is created, released
-// once it has been renamed or removed.
+// One pending temporary file: registered before it is created, told whether
+// the creation made it, released once it has been renamed or removed.
 class PendingTemporary {
  public:
   PendingTemporary() = default;
@@ -37,6 +37,10 @@ class PendingTemporary {
   // Registers `path` (false when it cannot be: the table is full or the
   // path too long; the file is then removed only by its writer).
   bool hold(std::string_view path);
+  // After the attempt to create the file: `made` false releases it. When
+  // the process began to end meanwhile, the file made is removed here and
+  // the writer goes no further.
+  void created(bool made);
   void release();
 
  private:

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -602,6 +603,36 @@ TEST_F(FileUnitTest, RemovingTemporaryFilesBeforeAnEndLeavesTheOldFile) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(get("big.txt"), "old\r\n");
   EXPECT_EQ(listing(), std::vector<std::string>{"big.txt"});
+}
+
+// A temporary file whose creation on another thread ends after the ending
+// process looked for it (here: made again once the ending has removed it) is
+// removed by its writer, and the process ends only then.
+TEST_F(FileUnitTest, ATemporaryFileMadeWhileTheProcessEndsGoesToo) {
+  const std::string late = (dir_ / "data" / ".late.txt.AbCdEf").string();
+  const int code = failure_in_child(
+      [&] {
+        std::atomic<bool> made{false};
+        std::thread writer([&] {
+          PendingTemporary pending;
+          pending.hold(late);
+          ::close(::open(late.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+          made = true;
+          struct stat st {};
+          while (::stat(late.c_str(), &st) == 0) {
+          }
+          ::close(::open(late.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+          pending.created(true);
+        });
+        writer.detach();
+        while (!made) {
+        }
+        remove_temporary_files();
+        _exit(0);
+      },
+      false);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(listing(), std::vector<std::string>{});
 }
 
 }  // namespace
