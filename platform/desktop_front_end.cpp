@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/front_ends.h"
@@ -402,29 +404,68 @@ bool open_window(const std::string& title, int pw, int ph, Opened& o) {
   return true;
 }
 
+// The displays the environment announces, for messages: "DISPLAY=:0" or
+// "DISPLAY=:0, WAYLAND_DISPLAY=wayland-0".
+std::string announced_displays() {
+  std::string text;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(name) + "=" + v;
+  }
+  return text;
+}
+
+// A Wayland compositor to talk to: the socket WAYLAND_DISPLAY names (in
+// XDG_RUNTIME_DIR unless it is a path), or one handed over in WAYLAND_SOCKET.
+bool wayland_socket_present() {
+  const char* handed = std::getenv("WAYLAND_SOCKET");
+  if (handed && *handed) return true;
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (!name || !*name) return false;
+  std::string path = name;
+  if (path.front() != '/') {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (!dir || !*dir) return false;
+    path = std::string(dir) + "/" + path;
+  }
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 }  // namespace
 
 std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>& program,
                                const std::string& snapshot, std::string& error) {
-  // With only an X display announced, SDL is not to try Wayland first (its
-  // client library complains on standard error when it finds no session).
-  // SDL_VIDEODRIVER, when set, still decides.
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+  const std::string displays = announced_displays();
+  const char* chosen_driver = std::getenv("SDL_VIDEODRIVER");
+  if (!chosen_driver || !*chosen_driver) {
+    // SDL tries Wayland only where its socket is there: the Wayland client
+    // library complains on standard error when it finds none (or no
+    // XDG_RUNTIME_DIR). SDL_VIDEODRIVER, when set, still decides.
+    const bool wayland = wayland_socket_present();
+    const char* x11 = std::getenv("DISPLAY");
+    if (!wayland && !(x11 && *x11)) {
+      error = "no display answers (" + displays + ": no Wayland socket)";
+      return std::nullopt;
+    }
+    if (!wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+  }
   // SIGINT and SIGTERM stay the process's own: they end it as in the
   // terminal (temporary files removed, 128 + the signal's number), not as a
   // closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    error = "no display answers (" + displays + "): " + SDL_GetError();
     return std::nullopt;
   }
-  // Drivers without a screen (offscreen, dummy) would open a window nobody
-  // can see or type into.
+  // Drivers without a screen (offscreen, dummy), which SDL falls back to,
+  // would open a window nobody can see or type into.
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string driver_name = driver ? driver : "";
   if (driver_name != "x11" && driver_name != "wayland") {
-    error = "no display (video driver \"" + driver_name + "\")";
+    error = "no display answers (" + displays + "; video driver \"" + driver_name + "\")";
     SDL_Quit();
     return std::nullopt;
   }

@@ -40,7 +40,7 @@ constexpr std::uint32_t kPalette[16] = {
 };
 
 constexpr const char* kConsoleFace = "DejaVu Sans Mono";
-// 17-pixel type: rows of about 20 pixels, 160 columns and about 50 rows in
+// 17-pixel type: rows of 21 pixels, 160 columns and 47 rows in
 // the default window. Large enough to read when the window is shown scaled
 // down on a small screen, small enough that the legend lines written over
 // the top of a plot hide little of its curves.
@@ -90,9 +90,11 @@ struct Window::Model {
   // a clear has started a picture that is not yet whole
   bool drawing = false;
 
-  // echo of a read in progress: the row's pixels from before the echo
+  // echo of a read in progress: the picture and text row from before it
+  // (a long echo goes on over the next rows and may scroll the window)
   bool echo_active = false;
   std::vector<std::uint32_t> echo_saved;
+  int echo_row = 1;
 
   int line_h = kFallbackLineHeight;
   int col_w = kFallbackColumnWidth;
@@ -155,31 +157,45 @@ struct Window::Model {
     }
   }
 
-  void restore_echo_row() {
+  // Puts back the picture as it was before the echo; `keep` leaves the
+  // echo's saved state for the next one.
+  void restore_echo(bool keep = false) {
     if (!echo_active) return;
-    std::copy(echo_saved.begin(), echo_saved.end(), fb.begin() + static_cast<std::ptrdiff_t>(cursor_y()) * width);
-    echo_active = false;
+    fb = echo_saved;
+    text_row = echo_row;
+    echo_active = keep;
   }
 
-  // A record longer than a row goes on over the next rows (every character
-  // of the console font has the same advance, so a row holds columns()
-  // characters); an empty record is one empty row.
-  void write_record(std::string_view text) {
-    restore_echo_row();
+  // Writes text from the cursor's row on; a text longer than a row goes on
+  // over the next rows (every character of the console font has the same
+  // advance, so a row holds columns() characters); an empty text is one
+  // empty row. The cursor ends on the last row written; returns where that
+  // row's text starts and how many characters it holds.
+  struct LastRow {
+    std::size_t start, chars;
+  };
+  LastRow write_rows(std::string_view text) {
     load_console_font();
     const std::size_t per_row = static_cast<std::size_t>(columns());
-    std::size_t start = 0;
-    do {
+    std::size_t start = 0, chars = 0;
+    for (;;) {
       std::size_t end = start;
-      for (std::size_t chars = 0; end < text.size() && chars < per_row; ++chars) {
+      for (chars = 0; end < text.size() && chars < per_row; ++chars) {
         ++end;  // one character: its lead byte and any continuation bytes
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
       }
       make_cursor_visible();
       draw_console_text(text.substr(start, end - start));
-      ++text_row;
+      if (end >= text.size()) return {start, chars};
       start = end;
-    } while (start < text.size());
+      ++text_row;
+    }
+  }
+
+  void write_record(std::string_view text) {
+    restore_echo();
+    write_rows(text);
+    ++text_row;
     drawing = false;
   }
 
@@ -457,7 +473,7 @@ std::optional<std::string> Window::get_record() {
   {
     std::lock_guard<std::mutex> l(lock_);
     if (line) m_->write_record(*line);
-    else m_->restore_echo_row();
+    else m_->restore_echo();
   }
   fe->changed();
   return line;
@@ -467,20 +483,26 @@ void Window::show_pending_input(std::string_view typed) {
   {
     std::lock_guard<std::mutex> l(lock_);
     Model& m = *m_;
-    m.load_console_font();
-    // Every echo starts from the row as it was before the first one.
-    m.restore_echo_row();
-    m.make_cursor_visible();
-    const int row_y = m.cursor_y();
-    const auto first = m.fb.begin() + static_cast<std::ptrdiff_t>(row_y) * m.width;
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(std::min(m.line_h, m.height - row_y)) * m.width;
-    m.echo_saved.assign(first, first + n);
-    m.echo_active = true;
-    m.draw_console_text(typed);
-    // the caret: a bar under the next character cell
-    const int x = m.console_font ? m.console_font->text_width(typed) : 0;
-    const int y = row_y + m.line_h - 2;
-    for (int yy = y; yy < y + 2 && yy < m.height; ++yy)
+    // Every echo starts from the picture as it was before the first one,
+    // and lays the typed text out as the completed record will be.
+    if (m.echo_active) {
+      m.restore_echo(true);
+    } else {
+      m.echo_saved = m.fb;
+      m.echo_row = m.text_row;
+      m.echo_active = true;
+    }
+    const Model::LastRow last = m.write_rows(typed);
+    // the caret: a bar under the next character cell, at the start of the
+    // next row when the last one is full
+    int x = m.console_font ? m.console_font->text_width(typed.substr(last.start)) : 0;
+    if (last.chars >= static_cast<std::size_t>(m.columns())) {
+      ++m.text_row;
+      m.make_cursor_visible();
+      x = 0;
+    }
+    const int y = m.cursor_y() + m.line_h - 2;
+    for (int yy = std::max(0, y); yy < y + 2 && yy < m.height; ++yy)
       for (int xx = x; xx < std::min(m.width, x + m.col_w); ++xx)
         m.fb[static_cast<std::size_t>(yy) * m.width + xx] = m.text_rgb;
   }

@@ -46,6 +46,26 @@ check "window asked for on a display that does not answer: exit code 1 (got $rc)
 check "and one line of the program's own" test "$(wc -l <"$tmp/err")" -eq 1 -a \
   "$(cut -c1-32 "$tmp/err")" = "mardovex: cannot open the window"
 
+# Without XDG_RUNTIME_DIR, or with a Wayland display that has no socket,
+# the window library's own complaints must not reach standard error either.
+own_line_only() {  # what, expected end of the line
+  check "$1: exit code 1 (got $rc)" test "$rc" -eq 1
+  check "$1: the program's one line" test "$(wc -l <"$tmp/err")" -eq 1 -a \
+    "$(cut -c1-32 "$tmp/err")" = "mardovex: cannot open the window"
+  check "$1: the line names the display" grep -qF "$2" "$tmp/err"
+}
+run $'x\n' -u XDG_RUNTIME_DIR MARDOVEX_WINDOW=window DISPLAY=:65000
+own_line_only "no answering X display, no XDG_RUNTIME_DIR" "DISPLAY=:65000"
+run $'x\n' -u XDG_RUNTIME_DIR MARDOVEX_WINDOW=window WAYLAND_DISPLAY=wayland-65000
+own_line_only "a Wayland display without XDG_RUNTIME_DIR" "WAYLAND_DISPLAY=wayland-65000: no Wayland socket"
+run $'x\n' MARDOVEX_WINDOW=window XDG_RUNTIME_DIR="$tmp" WAYLAND_DISPLAY=wayland-65000
+own_line_only "a Wayland display without its socket" "WAYLAND_DISPLAY=wayland-65000: no Wayland socket"
+run $'x\n' -u XDG_RUNTIME_DIR MARDOVEX_WINDOW=window DISPLAY=:65000 WAYLAND_DISPLAY=wayland-65000
+own_line_only "neither display answers" "DISPLAY=:65000, WAYLAND_DISPLAY=wayland-65000"
+run $'x\r\n' -u XDG_RUNTIME_DIR DISPLAY=:65000 WAYLAND_DISPLAY=wayland-65000
+check "displays that do not answer, not forced: the terminal (got $rc)" test "$rc" -eq 3
+check "and nothing on standard error" test ! -s "$tmp/err"
+
 run $'x\n' MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT="$tmp/no such folder/snap.png"
 check "unwritable snapshot: the program's code 3 stays (got $rc)" test "$rc" -eq 3
 check "and one line names the file and the reason" test "$(cat "$tmp/err")" = \

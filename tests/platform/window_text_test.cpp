@@ -153,6 +153,84 @@ TEST(WindowText, PendingInputIsReplacedByTheCompletedLine) {
   EXPECT_EQ(w.pixels(), expected.pixels());
 }
 
+// Typing longer than a row goes on over the next rows, as the completed
+// record will; the caret stands after the last character, at the start of
+// the next row when the last one is full. Each echo starts from the picture
+// as it was before the read, so a shorter echo takes back the rows (and the
+// scrolling) of a longer one.
+TEST(WindowText, LongPendingInputContinuesOnTheNextRowsLikeItsRecord) {
+  const int cols = Window().text_columns();
+  const std::string digits = [&] {
+    std::string t;
+    for (int i = 0; i < 2 * cols + 7; ++i) t.push_back(static_cast<char>('0' + i % 10));
+    return t;
+  }();
+  struct Case {
+    const char* name;
+    int records_before;  // records written before the read
+    std::string typed;
+    int caret_row;  // 1-based row of the caret, counted from the read's first row
+    int caret_x;    // characters before the caret on that row
+  } cases[] = {
+      {"one row and a bit", 1, digits.substr(0, static_cast<std::size_t>(cols) + 3), 2, 3},
+      {"exactly one row: the caret on the next", 1, digits.substr(0, static_cast<std::size_t>(cols)), 2, 0},
+      {"three rows from the last row: the window scrolls", Window().text_rows() - 1, digits, 3, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedFrontEnd script({c.typed});
+    Window w, expected;
+    w.set_front_end(&script);
+    for (Window* x : {&w, &expected}) {
+      x->setbkcolor(kPaletteBrightWhite);
+      x->FQclearscreen(0);
+      x->settextcolorrgb(0);
+      for (int i = 1; i <= c.records_before; ++i) x->put_record("line " + std::to_string(i));
+    }
+    const std::vector<std::uint32_t> before = w.pixels();
+    const int first_row = w.text_row();
+
+    w.show_pending_input(c.typed);
+    expected.put_record(c.typed);
+    // the caret's row: the record's rows plus the caret's own, scrolled up
+    // like the record's when they pass the last row
+    const int rows_used = (static_cast<int>(c.typed.size()) + cols) / cols;
+    const int scrolled = std::max(0, first_row + rows_used - 1 - w.text_rows());
+    const int caret_row = first_row - scrolled + c.caret_row - 1;
+    const std::vector<std::uint32_t> echo = row_band(w, caret_row);
+    const int lh = w.line_height(), cw = w.width() / cols;
+    int caret = 0, caret_left = w.width();
+    for (int y = lh - 2; y < lh; ++y)
+      for (int x = 0; x < w.width(); ++x)
+        if (echo[static_cast<std::size_t>(y) * w.width() + x] == 0) {
+          ++caret;
+          caret_left = std::min(caret_left, x);
+        }
+    EXPECT_GE(caret, cw) << "no caret on row " << caret_row;
+    EXPECT_GE(caret_left, c.caret_x * cw - 1) << "caret left of its place";
+    // apart from the caret's two pixel rows, the echo's rows are the
+    // record's
+    for (int row = first_row - scrolled; row < caret_row; ++row)
+      EXPECT_EQ(row_band(w, row), row_band(expected, row)) << "row " << row;
+
+    w.show_pending_input("");
+    w.show_pending_input("");  // a second echo starts from the same picture
+    const std::vector<std::uint32_t> after_short = w.pixels();
+    // the empty echo's caret is the only change from before the read
+    const std::size_t caret_start = static_cast<std::size_t>(first_row * lh - 2) * w.width();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (i < caret_start || i >= caret_start + 2u * w.width()) {
+        ASSERT_EQ(after_short[i], before[i]) << "pixel " << i;
+      }
+    }
+
+    w.show_pending_input(c.typed);
+    ASSERT_EQ(w.get_record(), std::optional<std::string>(c.typed));
+    EXPECT_EQ(w.text_row(), expected.text_row());
+    EXPECT_EQ(w.pixels(), expected.pixels());
+  }
+}
+
 // A record longer than a row goes on over the next rows, each row as the
 // same characters written as a record of their own would be; the front end
 // still gets one record.
