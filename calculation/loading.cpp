@@ -30,14 +30,6 @@ void scan_file(Run& run, std::string_view name, double& C) {
   run.file.close();
 }
 
-// Room for record k of a table; a file longer than the grid is loaded whole.
-void make_room(GridArray& a, std::int64_t k) {
-  if (k <= a.size()) return;
-  std::int64_t n = a.size() < 16 ? 16 : a.size() * 2;
-  if (n < k) n = k;
-  grow_array(a, n);
-}
-
 // A refusal: what is wrong, with the counts, then a pause so that it can be
 // read before the menu clears the window.
 void refuse(Run& run, std::string_view name, std::int64_t records,
@@ -60,8 +52,9 @@ bool load_plasma_profile(Run& run, std::string_view name, GridArray& profile) {
   run.file.open(kInputFolder, name);
   while (!run.file.at_end()) {
     K = K + 1;
-    make_room(run.X, K);
-    make_room(run.Y, K);
+    // A file longer than the grid is loaded whole.
+    grow_array(run.X, K);
+    grow_array(run.Y, K);
     run.file.read({&run.X(K), &run.Y(K)});
   }
   run.file.close();
