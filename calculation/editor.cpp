@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "calculation/profiles.h"
 #include "calculation/dialogue.h"
+#include "calculation/profiles.h"
+#include "calculation/settings_records.h"
 #include "calculation/stages.h"
 
 namespace mardovex {
 namespace {
-
 
 // Prompt records, then one value read straight into the variable (a lone "/"
 // leaves it as it was).
@@ -75,18 +75,9 @@ void edit_floating_electrodes(Run& run) {
   empty_record(run);
   ask_until(run, {"Enter the number of floating electrodes"}, run.FLOATINGNUMBER,
             [](std::int32_t n) { return n > 0; });
-  // The lists grow as the coordinates come, so a count typed by mistake
-  // costs no memory before its coordinates are typed.
-  run.FLOATINGBEGIN = GridArray();
-  run.FLOATINGEND = GridArray();
-  for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
-    grow_array(run.FLOATINGBEGIN, k);
-    ask_coordinate(run, "Enter the radial coordinate of beginning of floating electrode number ",
-                   k, run.FLOATINGBEGIN(k));
-    grow_array(run.FLOATINGEND, k);
-    ask_coordinate(run, "Enter the radial coordinate of ending of floating electrode number ", k,
-                   run.FLOATINGEND(k));
-  }
+  fill_floating_lists(run, [&run](const CoordinateRecord& c, std::int32_t k, double& coordinate) {
+    ask_coordinate(run, c.prompt, k, coordinate);
+  });
 }
 
 }  // namespace

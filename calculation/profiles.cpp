@@ -16,11 +16,9 @@
 namespace mardovex {
 namespace {
 
-
 // Torr to N/m^2. The program has always used this single-precision number,
 // and stored gas densities depend on it, so it stays.
 constexpr double kTorrToPascal = 133.0657958984375;
-
 
 // Asks for one double until the answer is accepted. A scratch value has no
 // previous contents worth keeping, so an answer that gives no value (a lone

@@ -118,17 +118,10 @@ void read_physical_head(Run& run, bool keep_constants) {
   if (run.ELENABLE != 1) run.FLOATINGNUMBER = 0;
 }
 
-// The lists grow as the pairs are read: a count that the records do not
-// bear out (the file changed by hand while the menu was shown) costs no
-// memory before the end of the file is met.
 void read_floating_pairs(Run& run) {
-  for (const CoordinateRecord& c : kCoordinateRecords) run.*c.list = GridArray();
-  for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
-    for (const CoordinateRecord& c : kCoordinateRecords) {
-      grow_array(run.*c.list, k);
-      run.file.read({&(run.*c.list)(k)});
-    }
-  }
+  fill_floating_lists(run, [&run](const CoordinateRecord&, std::int32_t, double& coordinate) {
+    run.file.read({&coordinate});
+  });
 }
 
 void read_settings_records(Run& run) {

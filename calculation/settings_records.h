@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "calculation/run.h"
+#include "calculation/stages.h"
 #include "platform/text_records.h"
 
 namespace mardovex {
@@ -56,8 +57,9 @@ struct SettingRecord {
 // count: a beginning and an ending per electrode.
 struct CoordinateRecord {
   GridArray Run::*list;
-  std::string_view label;  // followed by the electrode number in one column
-  std::string_view item;   // before the electrode number in the listing
+  std::string_view label;   // followed by the electrode number in one column
+  std::string_view item;    // before the electrode number in the listing
+  std::string_view prompt;  // the editor's question, followed by the electrode number
   std::string_view listing_label = {};
 };
 
@@ -113,9 +115,11 @@ inline constexpr std::array<SettingRecord, 13> kPhysicalRecords{{
 
 inline constexpr std::array<CoordinateRecord, 2> kCoordinateRecords{{
     {.list = &Run::FLOATINGBEGIN,
-     .label = " - radial coordinate of beginning of floating electrode number ", .item = "      a"},
+     .label = " - radial coordinate of beginning of floating electrode number ", .item = "      a",
+     .prompt = "Enter the radial coordinate of beginning of floating electrode number "},
     {.list = &Run::FLOATINGEND,
      .label = " - radial coordinate of ending of floating electrode number ", .item = "      b",
+     .prompt = "Enter the radial coordinate of ending of floating electrode number ",
      .listing_label = " - radial coordinate of ending of floating electrode "},
 }};
 
@@ -187,6 +191,22 @@ inline std::string_view header_text(const SettingRecord& r) {
   return r.header_label.empty() ? r.label : r.header_label;
 }
 inline const SettingRecord& floating_count_record() { return kPhysicalRecords.back(); }
+
+// Fills the coordinate lists for FLOATINGNUMBER electrodes, in file order:
+// `entry(record, k, coordinate)` gives each coordinate its value. The lists
+// start empty and grow as the values come, so a count that the values do
+// not bear out (a typing slip, a file changed by hand) costs no memory
+// before they run out.
+template <class Entry>
+void fill_floating_lists(Run& run, Entry entry) {
+  for (const CoordinateRecord& c : kCoordinateRecords) run.*c.list = GridArray();
+  for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
+    for (const CoordinateRecord& c : kCoordinateRecords) {
+      grow_array(run.*c.list, k);
+      entry(c, k, (run.*c.list)(k));
+    }
+  }
+}
 
 // ---- the shape the users rely on ---------------------------------------------
 namespace settings_records_check {
