@@ -49,6 +49,25 @@ const fs::path& folder() {
   return dir;
 }
 
+// The baseline's form of record k: each value %.15E in 24 columns.
+int baseline_record(char (&line)[128], const Data& d, int k) {
+  return std::snprintf(line, sizeof line, "%24.15E%24.15E\r\n", d.r[k], d.u[k]);
+}
+
+// Every record as one text: in free format, or in the baseline's form.
+void append_free_text(std::string& text, const Data& d) {
+  for (int k = 0; k < kRecords; ++k) {
+    const OutItem items[] = {d.r[k], d.u[k]};
+    append_free_records(text, items, "\r\n");
+  }
+}
+void append_baseline_text(std::string& text, const Data& d) {
+  char line[128];
+  for (int k = 0; k < kRecords; ++k) {
+    text.append(line, static_cast<std::size_t>(baseline_record(line, d, k)));
+  }
+}
+
 void report(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kRecords);
 }
@@ -104,8 +123,7 @@ void BM_BaselineFileWrite(benchmark::State& state) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     char line[128];
     for (int k = 0; k < kRecords; ++k) {
-      const int n = std::snprintf(line, sizeof line, "%24.15E%24.15E\r\n", d.r[k], d.u[k]);
-      std::fwrite(line, 1, static_cast<std::size_t>(n), f);
+      std::fwrite(line, 1, static_cast<std::size_t>(baseline_record(line, d, k)), f);
     }
     std::fclose(f);
   }
@@ -147,10 +165,7 @@ void BM_FreeFormatInMemory(benchmark::State& state) {
   text.reserve(std::size_t{kRecords} * 50);
   for (auto _ : state) {
     text.clear();
-    for (int k = 0; k < kRecords; ++k) {
-      const OutItem items[] = {d.r[k], d.u[k]};
-      append_free_records(text, items, "\r\n");
-    }
+    append_free_text(text, d);
     benchmark::DoNotOptimize(text.data());
   }
   report(state);
@@ -163,11 +178,7 @@ void BM_SnprintfInMemory(benchmark::State& state) {
   text.reserve(std::size_t{kRecords} * 50);
   for (auto _ : state) {
     text.clear();
-    char line[128];
-    for (int k = 0; k < kRecords; ++k) {
-      const int n = std::snprintf(line, sizeof line, "%24.15E%24.15E\r\n", d.r[k], d.u[k]);
-      text.append(line, static_cast<std::size_t>(n));
-    }
+    append_baseline_text(text, d);
     benchmark::DoNotOptimize(text.data());
   }
   report(state);
@@ -178,10 +189,7 @@ BENCHMARK(BM_SnprintfInMemory)->Unit(benchmark::kMillisecond);
 void BM_FreeReadInMemory(benchmark::State& state) {
   const Data& d = data();
   std::string text;
-  for (int k = 0; k < kRecords; ++k) {
-    const OutItem items[] = {d.r[k], d.u[k]};
-    append_free_records(text, items, "\r\n");
-  }
+  append_free_text(text, d);
   double sum = 0.0;
   for (auto _ : state) {
     std::size_t pos = 0;
@@ -209,11 +217,7 @@ BENCHMARK(BM_FreeReadInMemory)->Unit(benchmark::kMillisecond);
 void BM_StrtodInMemory(benchmark::State& state) {
   const Data& d = data();
   std::string text;
-  char line[128];
-  for (int k = 0; k < kRecords; ++k) {
-    const int n = std::snprintf(line, sizeof line, "%24.15E%24.15E\r\n", d.r[k], d.u[k]);
-    text.append(line, static_cast<std::size_t>(n));
-  }
+  append_baseline_text(text, d);
   double sum = 0.0;
   for (auto _ : state) {
     const char* p = text.c_str();
