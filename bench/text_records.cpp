@@ -159,30 +159,23 @@ BENCHMARK(BM_BaselineFileRead)->Unit(benchmark::kMillisecond);
 
 // ---- in memory -------------------------------------------------------------
 
-void BM_FreeFormatInMemory(benchmark::State& state) {
+// The whole text written again and again into one buffer.
+void write_in_memory(benchmark::State& state, void (*append)(std::string&, const Data&)) {
   const Data& d = data();
   std::string text;
   text.reserve(std::size_t{kRecords} * 50);
   for (auto _ : state) {
     text.clear();
-    append_free_text(text, d);
+    append(text, d);
     benchmark::DoNotOptimize(text.data());
   }
   report(state);
 }
+
+void BM_FreeFormatInMemory(benchmark::State& state) { write_in_memory(state, append_free_text); }
 BENCHMARK(BM_FreeFormatInMemory)->Unit(benchmark::kMillisecond);
 
-void BM_SnprintfInMemory(benchmark::State& state) {
-  const Data& d = data();
-  std::string text;
-  text.reserve(std::size_t{kRecords} * 50);
-  for (auto _ : state) {
-    text.clear();
-    append_baseline_text(text, d);
-    benchmark::DoNotOptimize(text.data());
-  }
-  report(state);
-}
+void BM_SnprintfInMemory(benchmark::State& state) { write_in_memory(state, append_baseline_text); }
 BENCHMARK(BM_SnprintfInMemory)->Unit(benchmark::kMillisecond);
 
 // Records of the text as views, the way the file unit hands them over.
