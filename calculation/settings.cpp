@@ -56,8 +56,8 @@ bool physical_count_passes(Run& run) {
   double PROOF = 0.0;
   while (!run.file.at_end()) {
     ++K;
-    if (K == floating_count_record().number) {
-      run.file.read({target_of(run, floating_count_record())});
+    if (K == kPhysicalFixed) {  // the count ends the fixed records
+      run.file.read({&run.FLOATINGNUMBER});
     } else {
       run.file.read({&PROOF});
     }

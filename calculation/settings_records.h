@@ -1,7 +1,7 @@
 #pragma once
-// The records of the two settings files, one row each: its number, where its
-// value lives (and so its type), its label, its item in the listing and its
-// default, and the texts the listing and the result-file headers use where
+// The records of the two settings files, one row each in file order: where
+// its value lives (and so its type), its label, its item in the listing and
+// its default, and the texts the listing and the result-file headers use where
 // they say it otherwise. The reading, the writing, the listing and the
 // headers all walk these rows, each with its own layout, so a setting is
 // added or renamed in one row.
@@ -35,7 +35,6 @@ enum class RecordKind {
 };
 
 struct SettingRecord {
-  std::int32_t number;
   SettingVariable variable;
   std::string_view label;  // after the value in the file, and wherever no other text is given
   std::string_view item;   // the listing's item column
@@ -70,46 +69,46 @@ inline double field_in_gauss(const Run& run) {
 
 // ---- "Physical parameters.txt" --------------------------------------------
 inline constexpr std::array<SettingRecord, 13> kPhysicalRecords{{
-    {.number = 1, .variable = &Run::ATOMNUMBER, .label = " - atom mass number", .item = "(1) ",
+    {.variable = &Run::ATOMNUMBER, .label = " - atom mass number", .item = "(1) ",
      .default_value = 40},
-    {.number = 2, .variable = &Run::INTERACTSECTION,
+    {.variable = &Run::INTERACTSECTION,
      .label = " - interaction cross section on the infinity [m^2]", .item = "(2) ",
      .default_value = 2.5e-19},
-    {.number = 3, .variable = &Run::POLARIZATION, .label = " - relative polarizability",
+    {.variable = &Run::POLARIZATION, .label = " - relative polarizability",
      .item = "(3) ", .default_value = 11.1},
-    {.number = 4, .variable = &Run::MAGNETICFIELD, .label = " - magnetic field magnitude [G]",
+    {.variable = &Run::MAGNETICFIELD, .label = " - magnetic field magnitude [G]",
      .item = "(4) ", .default_value = 1400.0, .header_value = field_in_gauss},
-    {.number = 5, .variable = &Run::LENGTH, .label = " - chamber length [m]", .item = "(5) ",
+    {.variable = &Run::LENGTH, .label = " - chamber length [m]", .item = "(5) ",
      .default_value = 2.0, .in_header = false},
-    {.number = 6, .variable = &Run::RADIUS, .label = " - chamber radius [m]", .item = "(6) ",
+    {.variable = &Run::RADIUS, .label = " - chamber radius [m]", .item = "(6) ",
      .default_value = 0.25, .in_header = false},
-    {.number = 7, .variable = &Run::NEUTRALTEMP, .label = " - ion temperature [eV]",
+    {.variable = &Run::NEUTRALTEMP, .label = " - ion temperature [eV]",
      .item = "(7) ", .default_value = 298.0, .default_in_kelvin = true},
-    {.number = 8, .variable = &Run::TECONST,
+    {.variable = &Run::TECONST,
      .label = " - electron temperature in constant mode [eV]", .item = "(10) ",
      .default_value = 5.0, .kind = RecordKind::ProfileConstant,
      .header_label = " - electron temperature (constant) [eV]",
      .varying_listing = " - electron temperature [eV] spline interpolation of degree ",
      .varying_header = "electron temperature wasn't a constant"},
-    {.number = 9, .variable = &Run::NECONST, .label = " - electron density in constant mode [any]",
+    {.variable = &Run::NECONST, .label = " - electron density in constant mode [any]",
      .item = "(11) ", .default_value = 1.0, .kind = RecordKind::ProfileConstant,
      .header_label = " - electron density (constant) [any]",
      .varying_listing = " - electron density [any] spline interpolation of degree",
      .varying_header = "electron density wasn't a constant"},
-    {.number = 10, .variable = &Run::PCONST,
+    {.variable = &Run::PCONST,
      .label = " - background gas density in constant mode [m^-3]", .item = "(12) ",
      .default_value = 9.63756e18, .kind = RecordKind::ProfileConstant,
      .header_label = " - background gas density (constant) [m^-3]",
      .varying_listing = " - background gas density [m^-3] spline interpolation of degree",
      .varying_header = "background gas density wasn't a constant"},
-    {.number = 11, .variable = &Run::FACESNUMBER, .label = " - number of electrodes arrays",
+    {.variable = &Run::FACESNUMBER, .label = " - number of electrodes arrays",
      .item = "(8) ", .default_value = 2},
-    {.number = 12, .variable = &Run::ELENABLE,
+    {.variable = &Run::ELENABLE,
      .label = " - floating electrode: 1 - Enabled, 0 - Disabled", .item = "(9) ",
      .default_value = 0, .listing_label = " - floating electrodes: 1 - Enabled, 0 - Disabled",
      .in_header = false},
     // Listed under item (9): blanks fill the item column.
-    {.number = 13, .variable = &Run::FLOATINGNUMBER, .label = " - number of floating electrodes",
+    {.variable = &Run::FLOATINGNUMBER, .label = " - number of floating electrodes",
      .item = "         ", .default_value = 0, .kind = RecordKind::FloatingCount},
 }};
 
@@ -125,44 +124,44 @@ inline constexpr std::array<CoordinateRecord, 2> kCoordinateRecords{{
 
 // ---- "Program settings.txt" -----------------------------------------------
 inline constexpr std::array<SettingRecord, 14> kSettingsRecords{{
-    {.number = 1, .variable = &Run::N, .label = " - length of input/output data arrays",
+    {.variable = &Run::N, .label = " - length of input/output data arrays",
      .item = "(1) ", .default_value = 10000},
-    {.number = 2, .variable = &Run::EDGEACCURACY,
+    {.variable = &Run::EDGEACCURACY,
      .label = " - accuracy of calculation on the side surface of chamber [V]", .item = "(2) ",
      .default_value = 0.1},
-    {.number = 3, .variable = &Run::NEWTONACCURACY,
+    {.variable = &Run::NEWTONACCURACY,
      .label = " - accuracy of calculation in each point [V]", .item = "(3) ",
      .default_value = 0.01},
-    {.number = 4, .variable = &Run::UENABLE,
+    {.variable = &Run::UENABLE,
      .label = " - plasma potential displaying: 1 - Enabled, 0 - Disabled", .item = "(4) ",
      .default_value = 1},
-    {.number = 5, .variable = &Run::UEENABLE,
+    {.variable = &Run::UEENABLE,
      .label = " - electrodes voltage displaying: 1 - Enabled, 0 - Disabled", .item = "(5) ",
      .default_value = 1},
-    {.number = 6, .variable = &Run::IENABLE,
+    {.variable = &Run::IENABLE,
      .label = " - radial current displaying: 1 - Enabled, 0 - Disabled", .item = "(6) ",
      .default_value = 1},
     // "(-)": the editor asks for it together with the item above.
-    {.number = 7, .variable = &Run::IMULTI, .label = " - multiplication factor for radial current",
+    {.variable = &Run::IMULTI, .label = " - multiplication factor for radial current",
      .item = "(-) ", .default_value = 10.0},
-    {.number = 8, .variable = &Run::IDENENABLE,
+    {.variable = &Run::IDENENABLE,
      .label = " - electrodes current density displaying: 1 - Enabled, 0 - Disabled",
      .item = "(7) ", .default_value = 1},
-    {.number = 9, .variable = &Run::IDENMULTI,
+    {.variable = &Run::IDENMULTI,
      .label = " - multiplication factor for electrodes current density", .item = "(-) ",
      .default_value = 10.0},
-    {.number = 10, .variable = &Run::ITERENABLE,
+    {.variable = &Run::ITERENABLE,
      .label = " - intermediate iterations displaying: 1 - Enabled, 0 - Disabled", .item = "(8) ",
      .default_value = 0},
-    {.number = 11, .variable = &Run::INTERMODE, .label = " - interpolation order of data from file",
+    {.variable = &Run::INTERMODE, .label = " - interpolation order of data from file",
      .item = "(9) ", .default_value = 1},
     // A four-character item: "(10)" stands right before the value.
-    {.number = 12, .variable = &Run::SCROLLING,
+    {.variable = &Run::SCROLLING,
      .label = " - autoranging of voltage displaying: 1 - Enabled, 0 - Disabled", .item = "(10)",
      .default_value = 1},
-    {.number = 13, .variable = &Run::UMIN, .label = " - minimum of displayed voltage",
+    {.variable = &Run::UMIN, .label = " - minimum of displayed voltage",
      .item = "(-) ", .default_value = -200.0, .kind = RecordKind::DisplayLimit},
-    {.number = 14, .variable = &Run::UMAX, .label = " - maximum of displayed voltage",
+    {.variable = &Run::UMAX, .label = " - maximum of displayed voltage",
      .item = "(-) ", .default_value = 0.0, .kind = RecordKind::DisplayLimit},
 }};
 
@@ -190,7 +189,6 @@ std::string_view listing_text(const Row& r) {
 inline std::string_view header_text(const SettingRecord& r) {
   return r.header_label.empty() ? r.label : r.header_label;
 }
-inline const SettingRecord& floating_count_record() { return kPhysicalRecords.back(); }
 
 // Fills the coordinate lists for FLOATINGNUMBER electrodes, in file order:
 // `entry(record, k, coordinate)` gives each coordinate its value. The lists
@@ -211,13 +209,6 @@ void fill_floating_lists(Run& run, Entry entry) {
 // ---- the shape the users rely on ---------------------------------------------
 namespace settings_records_check {
 template <std::size_t n>
-constexpr bool numbered_in_order(const std::array<SettingRecord, n>& rows) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (rows[i].number != static_cast<std::int32_t>(i + 1)) return false;
-  }
-  return true;
-}
-template <std::size_t n>
 constexpr std::size_t count_of(const std::array<SettingRecord, n>& rows, RecordKind kind) {
   std::size_t count = 0;
   for (const SettingRecord& r : rows) count += r.kind == kind ? 1 : 0;
@@ -234,8 +225,6 @@ constexpr bool constants_are_doubles() {
 }
 }  // namespace settings_records_check
 
-static_assert(settings_records_check::numbered_in_order(kPhysicalRecords));
-static_assert(settings_records_check::numbered_in_order(kSettingsRecords));
 // The coordinate records follow the count, which ends the fixed part.
 static_assert(settings_records_check::count_of(kPhysicalRecords, RecordKind::FloatingCount) == 1);
 static_assert(kPhysicalRecords.back().kind == RecordKind::FloatingCount);
