@@ -34,8 +34,9 @@ void scan_file(Run& run, std::string_view name, double& C) {
 // read before the menu clears the window.
 void refuse(Run& run, std::string_view name, std::int64_t records,
             std::initializer_list<OutItem> reason) {
-  const std::string head = "Cannot calculate: file '" + std::string(name) + "' in 'Input files'";
-  console_write_free(run.window, {std::string_view(head)});
+  const std::string head =
+      "Cannot calculate: file '" + std::string(name) + "' in '" + std::string(kInputFolder) + "'";
+  say(run, head);
   console_write_free(run.window, {std::string_view("holds"), clamp_to_int32(records),
                                   std::string_view("records; the grid has"),
                                   clamp_to_int32(static_cast<std::int64_t>(run.N) + 1),

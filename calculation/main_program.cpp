@@ -39,7 +39,7 @@ bool settings_can_serve(Run& run, std::string_view purpose, bool with_accuracies
     problems.push_back("RADIUS = " + setting_text(run.RADIUS) + cannot + "above 0");
   }
   if (problems.empty()) return true;
-  for (const std::string& p : problems) console_write_free(run.window, {std::string_view(p)});
+  for (const std::string& p : problems) say(run, p);
   empty_record(run);
   run.window.sleep_ms(kMessagePauseMs);
   return false;
