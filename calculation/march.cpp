@@ -31,18 +31,26 @@ bool covered_by_electrode(const Run& run, std::int64_t p) {
 }
 
 // A floating electrode draws no net current: its voltage is whatever makes
-// the two terms of the current density cancel at the present potential.
-// (Every covering electrode would set the same value, so one is enough.)
+// the two terms of the current density cancel at the present potential,
+// this much above it. (Every covering electrode would set the same value,
+// so one is enough.)
+double floating_shift_at(const Run& run, std::int64_t p) {
+  return run.CO3(p) * std::log(run.CO2(p) / run.CO1(p));
+}
+
+// Point p in the context's table of covered points.
+inline bool in_floating_table(const MarchContext& context, std::int64_t p) {
+  return !context.floating.empty() && context.floating[static_cast<std::size_t>(p)];
+}
+
 inline void floating_rule(Run& run, const MarchContext& context, std::int64_t p) {
   if (!context.options.literal) {
-    if (!context.floating.empty() && context.floating[static_cast<std::size_t>(p)]) {
+    if (in_floating_table(context, p)) {
       run.UELECTRODES(p) = run.UPLASMA(p) + context.floating_shift[static_cast<std::size_t>(p)];
     }
     return;
   }
-  if (covered_by_electrode(run, p)) {
-    run.UELECTRODES(p) = run.UPLASMA(p) + run.CO3(p) * std::log(run.CO2(p) / run.CO1(p));
-  }
+  if (covered_by_electrode(run, p)) run.UELECTRODES(p) = run.UPLASMA(p) + floating_shift_at(run, p);
 }
 
 inline double current_density(const Run& run, std::int64_t p) {
@@ -60,16 +68,13 @@ MarchContext::MarchContext(const Run& run, SolverOptions options_in) : options(o
   for (std::int64_t p = 1; p <= last; ++p) {
     if (covered_by_electrode(run, p)) {
       floating[static_cast<std::size_t>(p)] = 1;
-      floating_shift[static_cast<std::size_t>(p)] = run.CO3(p) * std::log(run.CO2(p) / run.CO1(p));
+      floating_shift[static_cast<std::size_t>(p)] = floating_shift_at(run, p);
     }
   }
 }
 
 bool on_floating_electrode(const Run& run, const MarchContext& context, std::int64_t p) {
-  if (!context.options.literal) {
-    return !context.floating.empty() && context.floating[static_cast<std::size_t>(p)];
-  }
-  return covered_by_electrode(run, p);
+  return context.options.literal ? covered_by_electrode(run, p) : in_floating_table(context, p);
 }
 
 double evaluate_current_density(const Run& run, std::int64_t p) { return current_density(run, p); }
