@@ -228,7 +228,7 @@ constexpr bool constants_are_doubles() {
 // The coordinate records follow the count, which ends the fixed part.
 static_assert(settings_records_check::count_of(kPhysicalRecords, RecordKind::FloatingCount) == 1);
 static_assert(kPhysicalRecords.back().kind == RecordKind::FloatingCount);
-static_assert(std::holds_alternative<std::int32_t Run::*>(kPhysicalRecords.back().variable));
+static_assert(std::get<std::int32_t Run::*>(kPhysicalRecords.back().variable) == &Run::FLOATINGNUMBER);
 static_assert(settings_records_check::constants_are_doubles());
 // The program settings have no profile constants and no electrodes.
 static_assert(settings_records_check::count_of(kSettingsRecords, RecordKind::ProfileConstant) == 0);
