@@ -74,11 +74,7 @@ box_scaled() { shot; [ "$(count_colour $(((BX + 20) / 2)) $((SY + (BY + 28) / 2)
 if poll box_scaled; then
   pass "end-of-run box in the scaled picture"
   xdotool mousemove --window "$wid" $(((BX + 164) / 2)) $((SY + (BY + 127) / 2)) click 1
-  if wait_exit; then
-    [ "$rc" -eq 3 ] && pass "Yes clicked in the scaled window: exit code 3" || fail "exit code $rc after the click"
-  else
-    fail "the click on Yes did not end the process"
-  fi
+  expect_exit 3 "Yes clicked in the scaled window" true
 else
   fail "no end-of-run box in the scaled window"
 fi

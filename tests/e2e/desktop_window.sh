@@ -80,11 +80,7 @@ else
   fail "no end-of-run box"
 fi
 xdotool key Left Return
-if wait_exit; then
-  [ "$rc" -eq 3 ] && pass "Yes: exit code 3" || fail "Yes: exit code $rc, expected 3"
-else
-  fail "Yes did not end the process"
-fi
+expect_exit 3 "Yes" true
 [ -s "$tmp/snap.png" ] && pass "snapshot written" || fail "no snapshot"
 
 # ---- run 2: answer, No (Enter on the preselected button), then close ------------
@@ -99,11 +95,7 @@ if poll box_shown; then
   sleep 0.5
   alive && pass "window kept after No" || fail "process ended after No"
   close_app_window || fail "the window could not be closed"
-  if wait_exit; then
-    [ "$rc" -eq 3 ] && pass "closed after No: exit code 3" || fail "closed after No: exit code $rc"
-  else
-    fail "closing after No did not end the process"
-  fi
+  expect_exit 3 "closed after No" true
 else
   fail "no end-of-run box in the second run"
 fi
@@ -112,11 +104,7 @@ fi
 start_driver close
 poll pending_shown || fail "third run never waited for input"
 close_app_window || fail "the window could not be closed"
-if wait_exit; then
-  [ "$rc" -eq 1 ] && pass "closed while working: exit code 1" || fail "closed while working: exit code $rc"
-else
-  fail "closing while working did not end the process"
-fi
+expect_exit 1 "closed while working" true
 [ ! -e "$tmp/snap.png" ] && pass "no snapshot of an unfinished run" || fail "snapshot written for an unfinished run"
 
 e2e_finish "$tmp"/*.stderr
