@@ -6,7 +6,6 @@
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup ocr tesseract convert
@@ -29,7 +28,7 @@ squeeze() { tr -d ' \n\r\t'; }
 tail_path="data-of-the-second-campaign-measured-in-the-spring/chamber-runs-with-argon-at-two-pascal/case"
 case_dir="$tmp/$tail_path"
 mkdir -p "$(dirname "$case_dir")"
-cp -r "$source_dir/examples/default" "$case_dir"
+copy_example "$case_dir"
 rm -rf "$case_dir/Output files"
 (cd "$case_dir" && printf '1\n\n' | MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT="$tmp/failure.png" \
   timeout 120 "$bin" >"$tmp/stdout" 2>"$tmp/stderr")
