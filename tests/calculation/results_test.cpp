@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,11 +208,8 @@ void run_stored_case(const StoredCase& k) {
   const int code = MARDOVEX(session.run);
   EXPECT_EQ(code, k.exit_code) << k.fixture;
   for (const char* name : kResultNames) {
-    std::ifstream in(fixture / "expected" / name, std::ios::binary);
-    std::stringstream expected;
-    expected << in.rdbuf();
     const std::string written = result_file(folder, name);
-    EXPECT_EQ(written, expected.str()) << k.fixture << ": " << name;
+    EXPECT_EQ(written, read_file(fixture / "expected" / name)) << k.fixture << ": " << name;
     // One data record per grid point after the 13 header records, the
     // blank one and the title.
     EXPECT_EQ(records_of(written).size(), 15u + 21u) << k.fixture << ": " << name;

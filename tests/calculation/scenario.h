@@ -22,6 +22,14 @@ inline const char* kSettingsFolder = "Settings and parameters";
 inline const char* kInputFolder = "Input files";
 inline const char* kOutputFolder = "Output files";
 
+// The bytes of a file, all of them; empty when it cannot be read.
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 class CaseFolder {
  public:
   CaseFolder() {
@@ -51,12 +59,7 @@ class CaseFolder {
     for (const auto& l : lines) s += l + "\r\n";
     return s;
   }
-  std::string read(const std::string& relative) const {
-    std::ifstream in(dir_ / relative, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string read(const std::string& relative) const { return read_file(dir_ / relative); }
   bool exists(const std::string& relative) const { return fs::exists(dir_ / relative); }
   // Copies a folder tree (e.g. a fixture or examples/default) into the case.
   void copy_from(const fs::path& source) const {
