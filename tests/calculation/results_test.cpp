@@ -19,21 +19,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const char* kResultNames[] = {"Plasma potential.txt", "Radial current.txt",
                               "Electrodes current density.txt"};
 
-std::vector<std::string> records_of(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      out.push_back(bytes.substr(start) + "<no CR LF>");
-      break;
-    }
-    out.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
-
 std::string result_file(const CaseFolder& folder, const char* name) {
   return folder.read(std::string(kOutputFolder) + "/" + name);
 }
