@@ -14,9 +14,7 @@ build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup close-write Xvfb xdotool
-for program in "$bin" "$build/close_window"; do
-  [ -x "$program" ] || { echo "FAIL: $program not built"; exit 1; }
-done
+need_built "$bin" "$build/close_window"
 start_xvfb
 
 state() { (cd "$case_dir" && find . -type f -exec md5sum {} + | LC_ALL=C sort -k2); }

@@ -11,7 +11,7 @@ build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup live Xvfb xdotool import convert awk
-[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+need_built "$bin"
 start_xvfb
 
 # ---- the case: examples/default on 10^6 intervals, live frames on --------------

@@ -9,7 +9,7 @@ build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup ocr tesseract convert
-[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+need_built "$bin"
 
 # read_text PNG ROWS: the text of the picture's first ROWS console rows; only
 # ink darker than mid-grey in every channel is kept (the grid lines and the

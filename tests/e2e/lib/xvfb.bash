@@ -19,6 +19,13 @@ e2e_setup() {
   tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-$name-XXXXXX")"
   trap e2e_cleanup EXIT
 }
+# need_built PROGRAM...: fails unless every program has been built.
+need_built() {
+  local program
+  for program in "$@"; do
+    [ -x "$program" ] || { echo "FAIL: $program not built"; exit 1; }
+  done
+}
 
 # The window's picture (the window model's size) and its console rows; the
 # status line of 24 pixels stands under the picture.
