@@ -6,6 +6,7 @@
 // reliably, and it would hide the plot the user may want to keep.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -66,7 +68,8 @@ class Desktop : public FrontEnd {
  public:
   Desktop(Window& window, SDL_Window* sdl, SDL_Renderer* renderer, SDL_Texture* texture, Uint32 wake)
       : window_(window), sdl_(sdl), renderer_(renderer), texture_(texture), wake_(wake),
-        shown_(window.pixels()) {
+        shown_(window.pixels()),
+        picture_(static_cast<std::size_t>(picture_width()) * picture_height()) {
     ui_font_ = Font::open_pixel_size("DejaVu Sans", 14);
   }
 
@@ -265,9 +268,9 @@ class Desktop : public FrontEnd {
     // Only a whole picture replaces the one on the screen.
     window_.whole_pixels(shown_);
     const int w = picture_width(), h = window_.height(), ph = picture_height();
-    std::vector<std::uint32_t> picture = shown_;
-    picture.resize(static_cast<std::size_t>(w) * ph, kStatusBack);
-    PixelTarget t{picture.data(), w, ph, 0, 0, w - 1, ph - 1};
+    std::copy(shown_.begin(), shown_.end(), picture_.begin());
+    PixelTarget t{picture_.data(), w, ph, 0, 0, w - 1, ph - 1};
+    fill(t, {0, h, w, kStatusHeight}, kStatusBack);
     std::string status;
     bool box = false;
     int code = 0;
@@ -282,7 +285,7 @@ class Desktop : public FrontEnd {
     if (ui_font_) ui_font_->draw(t, 6, h + (kStatusHeight - ui_font_->cell_height()) / 2 + 1, status, kInk);
     if (box) draw_box(t, w, h, code);
 
-    SDL_UpdateTexture(texture_, nullptr, picture.data(), w * 4);
+    SDL_UpdateTexture(texture_, nullptr, picture_.data(), w * 4);
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return;
     placement_ = fit_picture(w, ph, ow, oh);
@@ -332,7 +335,8 @@ class Desktop : public FrontEnd {
   std::atomic<bool> dirty_{true};
   std::atomic<bool> urgent_{true};
   Uint32 last_present_ = 0;
-  std::vector<std::uint32_t> shown_;  // the last whole picture of the window
+  std::vector<std::uint32_t> shown_;    // the last whole picture of the window
+  std::vector<std::uint32_t> picture_;  // what is shown: shown_, the status line, the box
   PicturePlacement placement_{0, 0, 1, 1};
   std::string shown_title_;
 
