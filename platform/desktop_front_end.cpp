@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <exception>
-#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -489,17 +487,7 @@ std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>
   {
     Desktop desktop(window, opened.window, opened.renderer, opened.texture, wake);
     window.set_front_end(&desktop);
-    std::thread worker([&] {
-      int result = 1;
-      try {
-        result = program(window);
-      } catch (const std::exception& e) {
-        std::cerr << "mardovex: " << e.what() << std::endl;
-      }
-      window.finish_picture();
-      const bool saved = save_snapshot(window, snapshot);
-      desktop.program_finished(exit_code_after_snapshot(result, saved));
-    });
+    std::thread worker([&] { desktop.program_finished(run_to_the_end(window, program, snapshot)); });
     code = desktop.loop();
     worker.join();
     window.set_front_end(nullptr);

@@ -102,6 +102,19 @@ int exit_code_after_snapshot(int code, bool snapshot_written) {
   return code == 0 && !snapshot_written ? 1 : code;
 }
 
+int run_to_the_end(Window& window, const std::function<int(Window&)>& program, const std::string& snapshot) {
+  int code = 1;
+  try {
+    code = program(window);
+  } catch (const std::exception& e) {
+    std::cerr << "mardovex: " << e.what() << std::endl;
+  }
+  std::cout.flush();
+  window.finish_picture();
+  const bool saved = save_snapshot(window, snapshot);
+  return exit_code_after_snapshot(code, saved);
+}
+
 int run_in_window(const std::function<int(Window&)>& program) {
   std::string error;
   const char* forced = std::getenv("MARDOVEX_WINDOW");
@@ -134,17 +147,9 @@ int run_in_window(const std::function<int(Window&)>& program) {
 
   TerminalFrontEnd terminal(std::cin, std::cout);
   window.set_front_end(&terminal);
-  int code = 1;
-  try {
-    code = program(window);
-  } catch (const std::exception& e) {
-    std::cerr << "mardovex: " << e.what() << std::endl;
-  }
-  std::cout.flush();
-  window.finish_picture();
-  const bool saved = save_snapshot(window, snapshot);
+  const int code = run_to_the_end(window, program, snapshot);
   window.set_front_end(nullptr);
-  return exit_code_after_snapshot(code, saved);
+  return code;
 }
 
 }  // namespace mardovex

@@ -60,6 +60,11 @@ int run_in_window(const std::function<int(Window&)>& program);
 std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>& program,
                                const std::string& snapshot, std::string& error);
 
+// The program run on the calling thread, both front ends: an exception it
+// throws is reported on standard error (exit code 1); then its picture is
+// finished and the snapshot saved. Returns the exit code.
+int run_to_the_end(Window& window, const std::function<int(Window&)>& program, const std::string& snapshot);
+
 // The end of a run, both front ends: the snapshot, when one is asked for.
 // A picture that cannot be written is reported on standard error (one line
 // naming the file and the reason) and false is returned.
