@@ -406,19 +406,6 @@ bool open_window(const std::string& title, int pw, int ph, Opened& o) {
   return true;
 }
 
-// The displays the environment announces, for messages: "DISPLAY=:0" or
-// "DISPLAY=:0, WAYLAND_DISPLAY=wayland-0".
-std::string announced_displays() {
-  std::string text;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) continue;
-    if (!text.empty()) text += ", ";
-    text += std::string(name) + "=" + v;
-  }
-  return text;
-}
-
 // A Wayland compositor to talk to: the socket WAYLAND_DISPLAY names (in
 // XDG_RUNTIME_DIR unless it is a path), or one handed over in WAYLAND_SOCKET.
 bool wayland_socket_present() {

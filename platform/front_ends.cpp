@@ -45,13 +45,18 @@ std::optional<FrontEndKind> choose_front_end(const char* forced, bool display, s
   return std::nullopt;
 }
 
-bool display_available() {
+std::string announced_displays() {
+  std::string text;
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* v = std::getenv(name);
-    if (v && *v) return true;
+    if (!v || !*v) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(name) + "=" + v;
   }
-  return false;
+  return text;
 }
+
+bool display_available() { return !announced_displays().empty(); }
 
 PicturePlacement fit_picture(int pw, int ph, int ow, int oh) {
   if (pw <= 0 || ph <= 0 || ow <= 0 || oh <= 0) return {0, 0, std::max(ow, 0), std::max(oh, 0)};

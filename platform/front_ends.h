@@ -43,6 +43,9 @@ std::optional<FrontEndKind> choose_front_end(const char* forced, bool display_av
                                              std::string& error);
 // A display to open a window on: DISPLAY or WAYLAND_DISPLAY set.
 bool display_available();
+// The displays the environment announces, for messages: "DISPLAY=:0" or
+// "DISPLAY=:0, WAYLAND_DISPLAY=wayland-0"; empty when there is none.
+std::string announced_displays();
 
 // Opens the window on the chosen front end, runs `program` (in the desktop
 // window on a thread of its own, the calling thread running the event loop;
