@@ -6,15 +6,15 @@
 // reliably, and it would hide the plot the user may want to keep.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <exception>
-#include <iostream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -66,7 +66,8 @@ class Desktop : public FrontEnd {
  public:
   Desktop(Window& window, SDL_Window* sdl, SDL_Renderer* renderer, SDL_Texture* texture, Uint32 wake)
       : window_(window), sdl_(sdl), renderer_(renderer), texture_(texture), wake_(wake),
-        shown_(window.pixels()) {
+        shown_(window.pixels()),
+        picture_(static_cast<std::size_t>(picture_width()) * picture_height()) {
     ui_font_ = Font::open_pixel_size("DejaVu Sans", 14);
   }
 
@@ -265,9 +266,9 @@ class Desktop : public FrontEnd {
     // Only a whole picture replaces the one on the screen.
     window_.whole_pixels(shown_);
     const int w = picture_width(), h = window_.height(), ph = picture_height();
-    std::vector<std::uint32_t> picture = shown_;
-    picture.resize(static_cast<std::size_t>(w) * ph, kStatusBack);
-    PixelTarget t{picture.data(), w, ph, 0, 0, w - 1, ph - 1};
+    std::copy(shown_.begin(), shown_.end(), picture_.begin());
+    PixelTarget t{picture_.data(), w, ph, 0, 0, w - 1, ph - 1};
+    fill(t, {0, h, w, kStatusHeight}, kStatusBack);
     std::string status;
     bool box = false;
     int code = 0;
@@ -282,7 +283,7 @@ class Desktop : public FrontEnd {
     if (ui_font_) ui_font_->draw(t, 6, h + (kStatusHeight - ui_font_->cell_height()) / 2 + 1, status, kInk);
     if (box) draw_box(t, w, h, code);
 
-    SDL_UpdateTexture(texture_, nullptr, picture.data(), w * 4);
+    SDL_UpdateTexture(texture_, nullptr, picture_.data(), w * 4);
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return;
     placement_ = fit_picture(w, ph, ow, oh);
@@ -332,7 +333,8 @@ class Desktop : public FrontEnd {
   std::atomic<bool> dirty_{true};
   std::atomic<bool> urgent_{true};
   Uint32 last_present_ = 0;
-  std::vector<std::uint32_t> shown_;  // the last whole picture of the window
+  std::vector<std::uint32_t> shown_;    // the last whole picture of the window
+  std::vector<std::uint32_t> picture_;  // what is shown: shown_, the status line, the box
   PicturePlacement placement_{0, 0, 1, 1};
   std::string shown_title_;
 
@@ -404,19 +406,6 @@ bool open_window(const std::string& title, int pw, int ph, Opened& o) {
   return true;
 }
 
-// The displays the environment announces, for messages: "DISPLAY=:0" or
-// "DISPLAY=:0, WAYLAND_DISPLAY=wayland-0".
-std::string announced_displays() {
-  std::string text;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) continue;
-    if (!text.empty()) text += ", ";
-    text += std::string(name) + "=" + v;
-  }
-  return text;
-}
-
 // A Wayland compositor to talk to: the socket WAYLAND_DISPLAY names (in
 // XDG_RUNTIME_DIR unless it is a path), or one handed over in WAYLAND_SOCKET.
 bool wayland_socket_present() {
@@ -485,17 +474,7 @@ std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>
   {
     Desktop desktop(window, opened.window, opened.renderer, opened.texture, wake);
     window.set_front_end(&desktop);
-    std::thread worker([&] {
-      int result = 1;
-      try {
-        result = program(window);
-      } catch (const std::exception& e) {
-        std::cerr << "mardovex: " << e.what() << std::endl;
-      }
-      window.finish_picture();
-      const bool saved = save_snapshot(window, snapshot);
-      desktop.program_finished(exit_code_after_snapshot(result, saved));
-    });
+    std::thread worker([&] { desktop.program_finished(run_to_the_end(window, program, snapshot)); });
     code = desktop.loop();
     worker.join();
     window.set_front_end(nullptr);

@@ -30,16 +30,16 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFlushSize = std::size_t{1} << 17;
 
+// The system refused: no permission, or a read-only file system.
+bool refused(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 // The failure of an open (or of creating the file that replaces another).
 int open_failure_number(int err) {
+  if (refused(err)) return kPermissionDenied;
   switch (err) {
     case ENOENT:
     case ENOTDIR:
       return kFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
       return kWriteError;
@@ -48,12 +48,24 @@ int open_failure_number(int err) {
   }
 }
 
-// Creates a missing file empty; the error number, or 0.
-int create_empty(const std::string& path) {
+// open(2), again when a signal interrupts it.
+int open_retrying(const char* path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The file's status, a missing file being created empty first (a missing
+// folder is not); the error number, or 0.
+int stat_creating(const std::string& path, struct stat& st) {
+  if (::stat(path.c_str(), &st) == 0) return 0;
+  if (errno != ENOENT) return errno;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   ::close(fd);
-  return 0;
+  return ::stat(path.c_str(), &st) == 0 ? 0 : errno;
 }
 
 // A temporary file is named ".NAME." and six letters or digits, NAME being
@@ -182,9 +194,7 @@ struct FileUnit::State {
     need_open("read");
     if (mode == Mode::Writing) throw std::logic_error("file unit: read from a file opened for writing");
     // Opened for reading only now: a file to be written is never read.
-    do {
-      fd = ::open(relative.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    fd = open_retrying(relative.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail_and_drop(open_failure_number(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) fail_and_drop(kOpenFailure);
@@ -236,12 +246,8 @@ struct FileUnit::State {
       target = resolved;
       std::free(resolved);
     }
-    if (::stat(target.c_str(), &st) != 0) {
-      // Gone since it was opened: made again, as the open would have.
-      if (errno != ENOENT) fail_and_drop(open_failure_number(errno));
-      if (const int err = create_empty(target); err != 0) fail_and_drop(open_failure_number(err));
-      if (::stat(target.c_str(), &st) != 0) fail_and_drop(open_failure_number(errno));
-    }
+    // Gone since it was opened: made again, as the open would have.
+    if (const int err = stat_creating(target, st); err != 0) fail_and_drop(open_failure_number(err));
     mode = Mode::Writing;
     out.clear();
     out.reserve(kFlushSize + 4096);
@@ -269,7 +275,7 @@ struct FileUnit::State {
       if (err == EEXIST) continue;
       // A folder where no new file can be made: the file itself is
       // emptied and written.
-      if (err == EACCES || err == EPERM || err == EROFS) return open_in_place(O_TRUNC);
+      if (refused(err)) return open_in_place(O_TRUNC);
       fail_and_drop(open_failure_number(err));
     }
     // Held until the file is renamed or removed: a later run takes only
@@ -282,9 +288,7 @@ struct FileUnit::State {
   }
 
   void open_in_place(int flags) {
-    do {
-      out_fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | flags);
-    } while (out_fd < 0 && errno == EINTR);
+    out_fd = open_retrying(target.c_str(), O_WRONLY | O_CLOEXEC | flags);
     if (out_fd < 0) fail_and_drop(open_failure_number(errno));
   }
 
@@ -315,7 +319,7 @@ struct FileUnit::State {
     if (!temp.empty()) {
       if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
-        fail_and_drop(err == EACCES || err == EPERM || err == EROFS ? kPermissionDenied : kWriteError);
+        fail_and_drop(refused(err) ? kPermissionDenied : kWriteError);
       }
       temp.clear();
       pending.release();
@@ -338,14 +342,8 @@ void FileUnit::open(std::string_view folder, std::string_view name) {
   s_->relative = folder.empty() ? std::string(name) : std::string(folder) + '/' + std::string(name);
   s_->full = absolute_path(s_->relative);
   // The file is opened for reading or writing at its first read or write.
-  const char* path = s_->relative.c_str();
   struct stat st {};
-  if (::stat(path, &st) != 0) {
-    // A missing file is created empty; a missing folder is not.
-    if (errno != ENOENT) throw s_->failure(open_failure_number(errno));
-    if (const int err = create_empty(s_->relative); err != 0) throw s_->failure(open_failure_number(err));
-    if (::stat(path, &st) != 0) throw s_->failure(open_failure_number(errno));
-  }
+  if (const int err = stat_creating(s_->relative, st); err != 0) throw s_->failure(open_failure_number(err));
   if (S_ISDIR(st.st_mode)) throw s_->failure(kOpenFailure);
   s_->mode = State::Mode::Opened;
 }

@@ -45,13 +45,18 @@ std::optional<FrontEndKind> choose_front_end(const char* forced, bool display, s
   return std::nullopt;
 }
 
-bool display_available() {
+std::string announced_displays() {
+  std::string text;
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* v = std::getenv(name);
-    if (v && *v) return true;
+    if (!v || !*v) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(name) + "=" + v;
   }
-  return false;
+  return text;
 }
+
+bool display_available() { return !announced_displays().empty(); }
 
 PicturePlacement fit_picture(int pw, int ph, int ow, int oh) {
   if (pw <= 0 || ph <= 0 || ow <= 0 || oh <= 0) return {0, 0, std::max(ow, 0), std::max(oh, 0)};
@@ -102,6 +107,19 @@ int exit_code_after_snapshot(int code, bool snapshot_written) {
   return code == 0 && !snapshot_written ? 1 : code;
 }
 
+int run_to_the_end(Window& window, const std::function<int(Window&)>& program, const std::string& snapshot) {
+  int code = 1;
+  try {
+    code = program(window);
+  } catch (const std::exception& e) {
+    std::cerr << "mardovex: " << e.what() << std::endl;
+  }
+  std::cout.flush();
+  window.finish_picture();
+  const bool saved = save_snapshot(window, snapshot);
+  return exit_code_after_snapshot(code, saved);
+}
+
 int run_in_window(const std::function<int(Window&)>& program) {
   std::string error;
   const char* forced = std::getenv("MARDOVEX_WINDOW");
@@ -134,17 +152,9 @@ int run_in_window(const std::function<int(Window&)>& program) {
 
   TerminalFrontEnd terminal(std::cin, std::cout);
   window.set_front_end(&terminal);
-  int code = 1;
-  try {
-    code = program(window);
-  } catch (const std::exception& e) {
-    std::cerr << "mardovex: " << e.what() << std::endl;
-  }
-  std::cout.flush();
-  window.finish_picture();
-  const bool saved = save_snapshot(window, snapshot);
+  const int code = run_to_the_end(window, program, snapshot);
   window.set_front_end(nullptr);
-  return exit_code_after_snapshot(code, saved);
+  return code;
 }
 
 }  // namespace mardovex

@@ -43,6 +43,9 @@ std::optional<FrontEndKind> choose_front_end(const char* forced, bool display_av
                                              std::string& error);
 // A display to open a window on: DISPLAY or WAYLAND_DISPLAY set.
 bool display_available();
+// The displays the environment announces, for messages: "DISPLAY=:0" or
+// "DISPLAY=:0, WAYLAND_DISPLAY=wayland-0"; empty when there is none.
+std::string announced_displays();
 
 // Opens the window on the chosen front end, runs `program` (in the desktop
 // window on a thread of its own, the calling thread running the event loop;
@@ -59,6 +62,11 @@ int run_in_window(const std::function<int(Window&)>& program);
 // window could be opened; the program has then not run.
 std::optional<int> run_desktop(Window& window, const std::function<int(Window&)>& program,
                                const std::string& snapshot, std::string& error);
+
+// The program run on the calling thread, both front ends: an exception it
+// throws is reported on standard error (exit code 1); then its picture is
+// finished and the snapshot saved. Returns the exit code.
+int run_to_the_end(Window& window, const std::function<int(Window&)>& program, const std::string& snapshot);
 
 // The end of a run, both front ends: the snapshot, when one is asked for.
 // A picture that cannot be written is reported on standard error (one line

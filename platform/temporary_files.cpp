@@ -94,9 +94,7 @@ void set_handler(int sig, void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // While one ending signal is handled the others wait.
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
+  for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART;
   ::sigaction(sig, &action, nullptr);
 }

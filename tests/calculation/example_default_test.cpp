@@ -31,13 +31,6 @@ std::set<std::string> case_files(const fs::path& root) {
   return files;
 }
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(ExampleDefault, IsWhatTheProgramWritesForTheDefaultSettings) {
   CaseFolder folder;
   Session s({
@@ -80,7 +73,7 @@ TEST(ExampleDefault, IsWhatTheProgramWritesForTheDefaultSettings) {
 
   EXPECT_EQ(case_files(example), written);
   for (const auto& name : written) {
-    EXPECT_TRUE(read_bytes(example / name) == read_bytes(folder.dir() / name))
+    EXPECT_TRUE(read_file(example / name) == read_file(folder.dir() / name))
         << name << " differs from what the program writes";
   }
   // The example is a ready case folder: its result folder exists, empty.

@@ -25,11 +25,7 @@ std::string record(double radius, double value) {
 }
 
 // n+1 records on the grid of n intervals of RADIUS 0.25, one value.
-std::string constant_file(std::int32_t n, double value) {
-  std::vector<std::string> r;
-  for (std::int32_t k = 0; k <= n; ++k) r.push_back(record(k * (0.25 / n), value));
-  return CaseFolder::crlf(r);
-}
+std::string constant_file(std::int32_t n, double value) { return profile_records(n, 0.25 / n, value); }
 
 struct ScanCase {
   const char* name;

@@ -16,12 +16,6 @@ namespace {
 
 const std::vector<std::string> kClosing = {" ", " The program has finished calculations"};
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 bool folder_empty(const CaseFolder& c, const char* folder) {
   return fs::is_empty(c.dir() / folder);
 }

@@ -83,12 +83,6 @@ int failure_number(const std::function<void()>& step) {
   return 0;
 }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // The system's own figure heeds an address-space limit (ulimit -v): limited
 // to what it maps now and 64 MB more, the guard refuses 128 MB and grants
 // 8 MB, without allocating either. 0 when it does.

@@ -18,17 +18,6 @@
 namespace mardovex::testing {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
 // A small case: the default settings with N 100, an edge accuracy,
 // intermediate iterations on or off, and the radial current (some 1e-18 A
 // here) multiplied into view; constant profiles, to which the typed answers

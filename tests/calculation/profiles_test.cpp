@@ -14,22 +14,6 @@
 namespace mardovex::testing {
 namespace {
 
-// The records of a file written with CR LF.
-Records records_of(const std::string& bytes) {
-  Records out;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      out.push_back(bytes.substr(start));
-      break;
-    }
-    out.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
-
 // Free-format double fields of the radii of a grid of 4 intervals on 1 m.
 const Records kQuarterRadii = {"  0.000000000000000E+000", "  0.250000000000000     ",
                                "  0.500000000000000     ", "  0.750000000000000     ",

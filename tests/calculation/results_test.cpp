@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,21 +18,6 @@ using namespace calc;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const char* kResultNames[] = {"Plasma potential.txt", "Radial current.txt",
                               "Electrodes current density.txt"};
-
-std::vector<std::string> records_of(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      out.push_back(bytes.substr(start) + "<no CR LF>");
-      break;
-    }
-    out.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
 
 std::string result_file(const CaseFolder& folder, const char* name) {
   return folder.read(std::string(kOutputFolder) + "/" + name);
@@ -209,11 +193,8 @@ void run_stored_case(const StoredCase& k) {
   const int code = MARDOVEX(session.run);
   EXPECT_EQ(code, k.exit_code) << k.fixture;
   for (const char* name : kResultNames) {
-    std::ifstream in(fixture / "expected" / name, std::ios::binary);
-    std::stringstream expected;
-    expected << in.rdbuf();
     const std::string written = result_file(folder, name);
-    EXPECT_EQ(written, expected.str()) << k.fixture << ": " << name;
+    EXPECT_EQ(written, read_file(fixture / "expected" / name)) << k.fixture << ": " << name;
     // One data record per grid point after the 13 header records, the
     // blank one and the title.
     EXPECT_EQ(records_of(written).size(), 15u + 21u) << k.fixture << ": " << name;

@@ -22,6 +22,46 @@ inline const char* kSettingsFolder = "Settings and parameters";
 inline const char* kInputFolder = "Input files";
 inline const char* kOutputFolder = "Output files";
 
+// The bytes of a file, all of them; empty when it cannot be read.
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The records of a file, each without its CR LF. A last record without one
+// is marked, so that it never passes for a whole record.
+inline std::vector<std::string> records_of(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      out.push_back(bytes.substr(start) + "<no CR LF>");
+      break;
+    }
+    out.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return out;
+}
+
+// The lines of a console transcript, each without its '\n'.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// How often `part` stands in `text` (overlaps counted).
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 class CaseFolder {
  public:
   CaseFolder() {
@@ -51,12 +91,7 @@ class CaseFolder {
     for (const auto& l : lines) s += l + "\r\n";
     return s;
   }
-  std::string read(const std::string& relative) const {
-    std::ifstream in(dir_ / relative, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string read(const std::string& relative) const { return read_file(dir_ / relative); }
   bool exists(const std::string& relative) const { return fs::exists(dir_ / relative); }
   // Copies a folder tree (e.g. a fixture or examples/default) into the case.
   void copy_from(const fs::path& source) const {

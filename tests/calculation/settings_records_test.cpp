@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +21,7 @@ std::vector<std::string> program_sources() {
     for (const auto& entry : fs::recursive_directory_iterator(source_dir() / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      texts.push_back(text.str());
+      texts.push_back(read_file(entry.path()));
     }
   }
   return texts;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,13 +18,6 @@ namespace {
 using namespace calc;
 
 constexpr std::int32_t kWhite = 0xFFFFFF;
-
-std::vector<std::string> transcript_lines(const Session& session) {
-  std::vector<std::string> out;
-  std::istringstream in(session.transcript());
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 std::string count_record(std::int32_t n) { return free_field(n); }
 
@@ -86,7 +78,7 @@ TEST(OuterIteration, FirstPassCountsOneAndTriesTheMiddleOfTheFirstBracket) {
   EXPECT_EQ(passes[0].ITERCOUNT, 1);
   EXPECT_EQ(passes[0].s, 1);
   EXPECT_TRUE(same_bits(passes[0].UTRIAL, middle));
-  const auto lines = transcript_lines(session);
+  const auto lines = lines_of(session.transcript());
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], " Wait please");
   EXPECT_EQ(lines[1], " Number of iterations:");
@@ -255,7 +247,7 @@ TEST(ProgressRecords, CountsAloneSkipOneAtEachStall) {
   Shift c;
   std::vector<Pass> passes;
   EXPECT_EQ(outer_iteration(c.run, recording(passes)), Outcome::NotConverged);
-  const auto lines = transcript_lines(c.session);
+  const auto lines = lines_of(c.session.transcript());
   // Group the counts by stage start.
   std::vector<std::vector<std::int32_t>> groups;
   std::size_t i = 0;
@@ -291,7 +283,7 @@ TEST(ProgressRecords, CountsAloneSkipOneAtEachStall) {
   EXPECT_EQ(c.run.window.text_rgb(), kWhite);  // the last march solved no point equation
   // That report names the final edge error and the accuracy.
   report_not_converged(c.run);
-  const auto with_report = transcript_lines(c.session);
+  const auto with_report = lines_of(c.session.transcript());
   ASSERT_EQ(with_report.size(), i + 1);
   const double error = std::fabs(c.run.UPLASMA(11) - c.run.UEDGE);
   EXPECT_EQ(with_report[i], write_free({std::string_view("Not converged, edge error"), error,
@@ -305,7 +297,7 @@ TEST(ProgressRecords, WithIntermediateIterationsThreeRecordsPerPass) {
   outer_iteration(c.run);
   // The live frame writes its legend lines between the passes; the
   // progress records are the three lines that begin with the count's.
-  const auto all = transcript_lines(c.session);
+  const auto all = lines_of(c.session.transcript());
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (all[i].rfind(" Number of iterations:  ", 0) == 0 && i + 2 < all.size()) {
@@ -361,7 +353,7 @@ TEST(OuterIteration, PointsAtTheRestartBoundAreCountedOnOneLine) {
   outer_iteration(c.run, options);
   EXPECT_GT(given_up, 0);
   EXPECT_EQ(c.run.RESTARTBOUNDHITS, given_up);
-  const auto lines = transcript_lines(c.session);
+  const auto lines = lines_of(c.session.transcript());
   const std::string expected =
       write_free({std::string_view("Points where Newton's method hit its restart bound:"),
                   static_cast<std::int32_t>(given_up)})[0];

@@ -11,17 +11,13 @@
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup close-write Xvfb xdotool
-for program in "$bin" "$build/close_window"; do
-  [ -x "$program" ] || { echo "FAIL: $program not built"; exit 1; }
-done
+need_built "$bin" "$build/close_window"
 start_xvfb
 
 state() { (cd "$case_dir" && find . -type f -exec md5sum {} + | LC_ALL=C sort -k2); }
-temporaries() { find "$case_dir" -regextype posix-extended -regex '.*/\.[^/]+\.[A-Za-z0-9]{6}'; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
 # Background jobs keep SIGINT (without job control bash ignores it for
@@ -29,7 +25,7 @@ alive() { kill -0 "$app_pid" 2>/dev/null; }
 set -m
 for how in close TERM INT; do
   case_dir="$tmp/case $how"
-  cp -r "$source_dir/examples/default" "$case_dir"
+  copy_example "$case_dir"
   sed -i '1s/.*/   10000000 - length of input\/output data arrays\r/' "$case_dir/Settings and parameters/Program settings.txt"
   before="$(state)"
 
@@ -45,10 +41,10 @@ for how in close TERM INT; do
 
   deadline=$((SECONDS + 60))
   while alive && [ "$SECONDS" -lt "$deadline" ]; do
-    [ -n "$(temporaries)" ] && break
+    [ -n "$(temporaries "$case_dir")" ] && break
   done
   kill -STOP "$app_pid" 2>/dev/null
-  if [ -z "$(temporaries)" ]; then
+  if [ -z "$(temporaries "$case_dir")" ]; then
     kill -CONT "$app_pid" 2>/dev/null
     fail "$how: the write was never caught under way"
     kill -9 "$app_pid" 2>/dev/null
@@ -74,7 +70,7 @@ for how in close TERM INT; do
     [ "$(cat "$tmp/$how.stderr")" = "mardovex: interrupted by SIG$how" ] &&
       pass "$how: one line on standard error" || fail "$how: standard error: $(cat "$tmp/$how.stderr")"
   fi
-  left="$(temporaries)"
+  left="$(temporaries "$case_dir")"
   [ -z "$left" ] && pass "$how: no temporary file left" || fail "$how: temporary file left: $left"
   [ "$(state)" = "$before" ] && pass "$how: no file of the case changed" ||
     fail "$how: files changed: $(diff <(echo "$before") <(state))"

@@ -8,17 +8,16 @@
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup live Xvfb xdotool import convert awk
-[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+need_built "$bin"
 start_xvfb
 
 # ---- the case: examples/default on 10^6 intervals, live frames on --------------
 n=1000000
 case_dir="$tmp/case"
-cp -r "$source_dir/examples/default" "$case_dir"
+copy_example "$case_dir"
 settings="$case_dir/Settings and parameters/Program settings.txt"
 sed -i "1s/.*/$(printf '%11d' "$n") - length of input\/output data arrays\r/" "$settings"
 sed -i '10s/.*/          1 - intermediate iterations displaying: 1 - Enabled, 0 - Disabled\r/' "$settings"

@@ -7,16 +7,15 @@
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup plot Xvfb xdotool import convert
-[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+need_built "$bin"
 start_xvfb
 
 # ---- the case: examples/default, radial current times 1e19 -----------------------
 case_dir="$tmp/case"
-cp -r "$source_dir/examples/default" "$case_dir"
+copy_example "$case_dir"
 settings="$case_dir/Settings and parameters/Program settings.txt"
 sed -i '7s/.*/ 1.0000E+19 - multiplication factor for radial current\r/' "$settings"
 grep -q '^ 1.0000E+19 - multiplication factor for radial current' "$settings" ||

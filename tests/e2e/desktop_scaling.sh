@@ -6,26 +6,15 @@
 # size of the picture's shape that fits.
 set -uo pipefail
 
-build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-driver="$build/window_driver"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/driver.bash"
 e2e_setup scaling Xvfb xdotool import convert
-[ -x "$driver" ] || { echo "FAIL: $driver not built"; exit 1; }
+need_built "$driver"
 
 poll_seconds=30
-find_window() {
-  wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
 geometry() {  # the window's size in $W x $H
   eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)"
   W="${WIDTH:-0}" H="${HEIGHT:-0}"
-}
-start_driver() {  # name
-  rm -f "$tmp/out.txt"
-  MARDOVEX_WINDOW=window MARDOVEX_DRIVER_OUT="$tmp/out.txt" "$driver" >"$tmp/$1.stdout" 2>"$tmp/$1.stderr" &
-  app_pid=$!
-  take_window "$tmp/$1.stderr" "$1"
 }
 
 # picture with its status line: PW x (PH + 24)
@@ -64,9 +53,7 @@ cp "$tmp/screen.png" "${MARDOVEX_E2E_KEEP:-/dev/null}" 2>/dev/null || true
 xdotool mousemove --window "$wid" 400 350
 xdotool type --delay 40 "scaled"
 xdotool key Return
-poll test -s "$tmp/out.txt" || fail "the line typed into the scaled window never arrived"
-[ "$(cat "$tmp/out.txt" 2>/dev/null)" = "scaled" ] && pass "typed line arrived" ||
-  fail "driver read '$(cat "$tmp/out.txt" 2>/dev/null)'"
+driver_read "scaled" "typed line arrived in the scaled window"
 
 # the end-of-run box: Yes clicked where it shows at half size
 BX=$((PW / 2 - 220)) BY=$((PH / 2 - 80))
@@ -74,11 +61,7 @@ box_scaled() { shot; [ "$(count_colour $(((BX + 20) / 2)) $((SY + (BY + 28) / 2)
 if poll box_scaled; then
   pass "end-of-run box in the scaled picture"
   xdotool mousemove --window "$wid" $(((BX + 164) / 2)) $((SY + (BY + 127) / 2)) click 1
-  if wait_exit; then
-    [ "$rc" -eq 3 ] && pass "Yes clicked in the scaled window: exit code 3" || fail "exit code $rc after the click"
-  else
-    fail "the click on Yes did not end the process"
-  fi
+  expect_exit 3 "Yes clicked in the scaled window" true
 else
   fail "no end-of-run box in the scaled window"
 fi

@@ -7,17 +7,15 @@
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup second-window Xvfb xdotool import convert tesseract
-[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+need_built "$bin"
 start_xvfb
 
 case_dir="$tmp/case"
-cp -r "$source_dir/examples/default" "$case_dir"
+copy_example "$case_dir"
 case_dir="$(cd "$case_dir" && pwd -P)"
-state() { (cd "$case_dir" && find . -printf '%y %s %m %T@ %p\n' | LC_ALL=C sort -k5); }
 
 # The first program, its input held open so that it waits at the menu.
 mkfifo "$tmp/in"
@@ -27,7 +25,7 @@ exec 3>"$tmp/in"
 trap 'kill -9 "$first_pid" 2>/dev/null; e2e_cleanup' EXIT
 at_menu() { grep -q " 4 - Choose step form of electrodes voltage;" "$tmp/first.out" 2>/dev/null; }
 poll at_menu || { fail "the first program never reached its menu"; e2e_finish "$tmp/first.stderr"; }
-before="$(state)"
+before="$(case_state "$case_dir")"
 
 (cd "$case_dir" && exec env MARDOVEX_WINDOW=window MARDOVEX_SNAPSHOT="$tmp/second.png" "$bin") \
   >"$tmp/second.out" 2>"$tmp/second.stderr" &
@@ -52,6 +50,7 @@ case "$text" in
   *) fail "the window's console reads '$text'" ;;
 esac
 
-[ "$(state)" = "$before" ] && pass "no file of the case touched" || fail "the case changed: $(diff <(echo "$before") <(state))"
+[ "$(case_state "$case_dir")" = "$before" ] && pass "no file of the case touched" ||
+  fail "the case changed: $(diff <(echo "$before") <(case_state "$case_dir"))"
 kill -0 "$first_pid" 2>/dev/null && pass "the first program goes on" || fail "the first program ended"
 e2e_finish "$tmp"/*.stderr

@@ -6,28 +6,19 @@
 # closed; the window closed while the program still waits for input.
 set -uo pipefail
 
-build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-driver="$build/window_driver"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/driver.bash"
 e2e_setup desktop Xvfb xdotool import convert compare
-for program in "$driver" "$build/close_window"; do
-  [ -x "$program" ] || { echo "FAIL: $program not built"; exit 1; }
-done
+need_built "$driver" "$MARDOVEX_BUILD_DIR/close_window"
 start_xvfb
 echo "X server on $DISPLAY"
 
 # ---- helpers -------------------------------------------------------------------
-find_window() {
-  wid="$(xdotool search --onlyvisible --name '^mardovex$' 2>/dev/null | head -1)"
-  [ -n "$wid" ]
-}
 alive() { kill -0 "$app_pid" 2>/dev/null; }
-start_driver() {  # name
-  rm -f "$tmp/snap.png" "$tmp/out.txt"
-  MARDOVEX_WINDOW=window MARDOVEX_SNAPSHOT="$tmp/snap.png" MARDOVEX_DRIVER_OUT="$tmp/out.txt" \
-    "$driver" >"$tmp/$1.stdout" 2>"$tmp/$1.stderr" &
-  app_pid=$!
-  take_window "$tmp/$1.stderr" "$1"
+# start_with_snapshot NAME: the driver, its snapshot to $tmp/snap.png
+start_with_snapshot() {
+  rm -f "$tmp/snap.png"
+  start_driver "$1" MARDOVEX_SNAPSHOT="$tmp/snap.png"
 }
 # the box: 440 x 160 pixels in the middle of the picture
 BX=$((PW / 2 - 220)) BY=$((PH / 2 - 80))
@@ -51,11 +42,9 @@ type_answer() {  # text [one more character, erased with Backspace]
 answer="17.5e3 ok"
 
 # ---- run 1: answer, then Yes ----------------------------------------------------
-start_driver yes
+start_with_snapshot yes
 type_answer "$answer" ""
-poll test -s "$tmp/out.txt" || fail "the driver never received the line"
-[ "$(cat "$tmp/out.txt" 2>/dev/null)" = "$answer" ] && pass "typed line arrived" ||
-  fail "driver read '$(cat "$tmp/out.txt" 2>/dev/null)', expected '$answer'"
+driver_read "$answer" "typed line arrived"
 if poll box_shown; then
   pass "end-of-run box shown"
   finished_ink="$(count_other 0 $((PH + 2)) "$PW" 22 '#E0E0E0')"
@@ -80,43 +69,29 @@ else
   fail "no end-of-run box"
 fi
 xdotool key Left Return
-if wait_exit; then
-  [ "$rc" -eq 3 ] && pass "Yes: exit code 3" || fail "Yes: exit code $rc, expected 3"
-else
-  fail "Yes did not end the process"
-fi
+expect_exit 3 "Yes" true
 [ -s "$tmp/snap.png" ] && pass "snapshot written" || fail "no snapshot"
 
 # ---- run 2: answer, No (Enter on the preselected button), then close ------------
-start_driver no
+start_with_snapshot no
 type_answer "x y z" "q"
-poll test -s "$tmp/out.txt" || fail "the driver never received the second line"
-[ "$(cat "$tmp/out.txt" 2>/dev/null)" = "x y z" ] && pass "Backspace erased the last character" ||
-  fail "driver read '$(cat "$tmp/out.txt" 2>/dev/null)', expected 'x y z'"
+driver_read "x y z" "Backspace erased the last character"
 if poll box_shown; then
   xdotool key Return
   poll box_gone && pass "No closed the box" || fail "box still shown after No"
   sleep 0.5
   alive && pass "window kept after No" || fail "process ended after No"
   close_app_window || fail "the window could not be closed"
-  if wait_exit; then
-    [ "$rc" -eq 3 ] && pass "closed after No: exit code 3" || fail "closed after No: exit code $rc"
-  else
-    fail "closing after No did not end the process"
-  fi
+  expect_exit 3 "closed after No" true
 else
   fail "no end-of-run box in the second run"
 fi
 
 # ---- run 3: closed while the program waits for input ----------------------------
-start_driver close
+start_with_snapshot close
 poll pending_shown || fail "third run never waited for input"
 close_app_window || fail "the window could not be closed"
-if wait_exit; then
-  [ "$rc" -eq 1 ] && pass "closed while working: exit code 1" || fail "closed while working: exit code $rc"
-else
-  fail "closing while working did not end the process"
-fi
+expect_exit 1 "closed while working" true
 [ ! -e "$tmp/snap.png" ] && pass "no snapshot of an unfinished run" || fail "snapshot written for an unfinished run"
 
 e2e_finish "$tmp"/*.stderr

@@ -6,23 +6,15 @@
 # user), and the leftovers of a killed run. Every case checks that no other
 # file changed and that no temporary file remains.
 set -u
-
-BIN="${MARDOVEX_BUILD_DIR:?}/mardovex"
-EXAMPLE="${MARDOVEX_SOURCE_DIR:?}/examples/default"
-WORK="$(mktemp -d)"
+source "$(dirname "$0")/lib/terminal.bash"
 chmod 755 "$WORK"  # the ordinary user of the permission cases reaches in
-trap 'chmod -R u+rwX "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
-FAILED=0
+trap 'chmod -R u+rwX "$WORK" 2>/dev/null; terminal_cleanup' EXIT
 RESULTS=("Plasma potential" "Radial current" "Electrodes current density")
 
-fail() {
-  echo "FAIL: $*" >&2
-  FAILED=1
-}
 pass() { echo "ok: $*"; }
 
 new_case() {
-  cp -r "$EXAMPLE" "$WORK/$1"
+  copy_example "$WORK/$1"
   echo "$WORK/$1"
 }
 
@@ -50,10 +42,6 @@ unchanged_except() {
     now=$(grep -vF -- "$p " <<<"$now")
   done
   [ "$before" = "$now" ] || fail "$what: other files changed: $(diff <(echo "$before") <(echo "$now"))"
-}
-
-temporaries() {  # the program's temporary files under the given folders
-  find "$@" -regextype posix-extended -regex '.*/\.[^/]+\.[A-Za-z0-9]{6}' 2>/dev/null
 }
 
 no_temporaries() {

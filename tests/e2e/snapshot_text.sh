@@ -6,11 +6,10 @@
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
-source_dir="${MARDOVEX_SOURCE_DIR:?MARDOVEX_SOURCE_DIR must name the source folder}"
 bin="$build/mardovex"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
 e2e_setup ocr tesseract convert
-[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+need_built "$bin"
 
 # read_text PNG ROWS: the text of the picture's first ROWS console rows; only
 # ink darker than mid-grey in every channel is kept (the grid lines and the
@@ -29,7 +28,7 @@ squeeze() { tr -d ' \n\r\t'; }
 tail_path="data-of-the-second-campaign-measured-in-the-spring/chamber-runs-with-argon-at-two-pascal/case"
 case_dir="$tmp/$tail_path"
 mkdir -p "$(dirname "$case_dir")"
-cp -r "$source_dir/examples/default" "$case_dir"
+copy_example "$case_dir"
 rm -rf "$case_dir/Output files"
 (cd "$case_dir" && printf '1\n\n' | MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT="$tmp/failure.png" \
   timeout 120 "$bin" >"$tmp/stdout" 2>"$tmp/stderr")

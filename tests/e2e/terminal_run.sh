@@ -3,16 +3,7 @@
 # start in an empty settings folder, an early end, a small calculation, and a
 # missing folder.
 set -u
-
-BIN="${MARDOVEX_BUILD_DIR:?}/mardovex"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-FAILED=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  FAILED=1
-}
+source "$(dirname "$0")/lib/terminal.bash"
 
 # A case folder with the three sub-folders and four constant profiles of
 # N+1 records over 0.25 m.

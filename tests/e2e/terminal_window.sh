@@ -7,14 +7,10 @@ set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
 driver="$build/window_driver"
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-terminal-XXXXXX")"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+# The scratch folder and the pass/fail counting; no X server is started.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
+e2e_setup terminal identify
+
 run() {  # input, then environment assignments; sets rc, out, err
   local input="$1"
   shift
@@ -71,5 +67,4 @@ check "unwritable snapshot: the program's code 3 stays (got $rc)" test "$rc" -eq
 check "and one line names the file and the reason" test "$(cat "$tmp/err")" = \
   "mardovex: cannot write the snapshot $tmp/no such folder/snap.png: No such file or directory"
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "all checks passed"
+e2e_finish "$tmp/err"

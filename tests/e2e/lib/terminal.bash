@@ -1,7 +1,7 @@
 # Shared by terminal end-to-end tests; sourced, not run. The program under
 # test in $BIN, a scratch folder $WORK (removed on exit, after any process
-# whose id is in $KEEP_PID is killed), failure counting, and the state of a
-# case folder to show that a run left it as it was.
+# whose id is in $KEEP_PID is killed), failure counting, and the case
+# folders' helpers of case.bash.
 
 BIN="${MARDOVEX_BUILD_DIR:?}/mardovex"
 WORK="$(mktemp -d)"
@@ -19,14 +19,4 @@ fail() {
   FAILED=1
 }
 
-# case_state DIR: every path under DIR with its type, size, mode, time and
-# checksum, one line each, sorted; equal output means nothing changed.
-case_state() {
-  (cd "$1" && find . -printf '%y %s %m %T@ %p\n' | sort -k5 &&
-    find . -type f -print0 | sort -z | xargs -0 -r md5sum)
-}
-
-# copy_example CASE: a copy of examples/default at CASE.
-copy_example() {
-  cp -r "${MARDOVEX_SOURCE_DIR:?}/examples/default" "$1"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/case.bash"

@@ -1,9 +1,12 @@
 # Shared by the end-to-end tests, most of them in a real window; sourced, not
 # run. A scratch folder, a private X server on a free display, pass/fail
-# counting, and screenshots with colour counts in window coordinates.
+# counting, screenshots with colour counts in window coordinates, and the
+# case folders' helpers of case.bash.
 #
 # The sourcing script keeps the process under test in $app_pid (killed on
 # exit) and the window's top-left corner in WX and WY.
+
+source "$(dirname "${BASH_SOURCE[0]}")/case.bash"
 
 # e2e_setup NAME TOOL...: fails unless every tool is installed, then makes
 # $tmp, removed on exit together with the X server and $app_pid.
@@ -15,6 +18,13 @@ e2e_setup() {
   done
   tmp="$(mktemp -d "${TMPDIR:-/tmp}/mardovex-$name-XXXXXX")"
   trap e2e_cleanup EXIT
+}
+# need_built PROGRAM...: fails unless every program has been built.
+need_built() {
+  local program
+  for program in "$@"; do
+    [ -x "$program" ] || { echo "FAIL: $program not built"; exit 1; }
+  done
 }
 
 # The window's picture (the window model's size) and its console rows; the

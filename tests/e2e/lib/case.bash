@@ -1,0 +1,20 @@
+# Case folders of the end-to-end tests; sourced, not run (through
+# terminal.bash or xvfb.bash).
+
+# copy_example CASE: a copy of examples/default at CASE.
+copy_example() {
+  cp -r "${MARDOVEX_SOURCE_DIR:?}/examples/default" "$1"
+}
+
+# case_state DIR: every path under DIR with its type, size, mode, time and
+# checksum, one line each, sorted; equal output means nothing changed.
+case_state() {
+  (cd "$1" && find . -printf '%y %s %m %T@ %p\n' | sort -k5 &&
+    find . -type f -print0 | sort -z | xargs -0 -r md5sum)
+}
+
+# temporaries DIR...: the program's temporary files under the folders (a
+# dot, the file's name, a dot and six letters or digits).
+temporaries() {
+  find "$@" -regextype posix-extended -regex '.*/\.[^/]+\.[A-Za-z0-9]{6}' 2>/dev/null
+}
