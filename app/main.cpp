@@ -2,10 +2,10 @@
 // program in it (on a thread of its own in the desktop window) and ends with
 // the program's exit code.
 #include "calculation/stages.h"
-#include "platform/case_lock.h"
-#include "platform/clock.h"
-#include "platform/front_ends.h"
-#include "platform/temporary_files.h"
+#include "front_ends/case_lock.h"
+#include "front_ends/clock.h"
+#include "front_ends/front_ends.h"
+#include "text/temporary_files.h"
 
 int main() {
   // Before any thread starts, so that every thread inherits it.

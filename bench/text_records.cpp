@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_records.h"
-#include "platform/text_records_detail.h"
+#include "text/text_records.h"
+#include "text/text_records_detail.h"
 
 namespace {
 

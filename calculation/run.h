@@ -7,8 +7,8 @@
 #include <random>
 
 #include "numerics/grid_array.h"
-#include "platform/text_records.h"
-#include "platform/window.h"
+#include "text/text_records.h"
+#include "window/window.h"
 
 namespace mardovex {
 

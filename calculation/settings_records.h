@@ -13,7 +13,7 @@
 
 #include "calculation/run.h"
 #include "calculation/stages.h"
-#include "platform/text_records.h"
+#include "text/text_records.h"
 
 namespace mardovex {
 

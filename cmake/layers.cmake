@@ -1,22 +1,24 @@
 # The layers of the program, of its tests and of its benchmarks, lowest
-# first. Each layer lists its files (paths from the source root; * stands for
-# any name within one folder) and the layers whose headers it may include;
-# a layer may also include whatever those layers may include. A file belongs
-# to the first layer whose list matches it, and every C++ file must belong to
-# one.
+# first. Each layer names its files (paths from the source root; * stands
+# for any name within one folder, so a folder/* is the whole folder) and the
+# layers whose headers it may include; a layer may also include whatever
+# those layers may include. A file belongs to the first layer whose list
+# matches it, and every C++ file must belong to one.
 #
 # The build makes one library of each program layer (mardovex_NAME) from
-# these lists and links it to the layers it uses; scripts/check-layers
-# refuses an #include of a layer not used. A new file under platform/ goes
-# into the list of its layer: the build stops until it has one.
+# these lists and links it to the layers it uses. Each program layer is one
+# folder, and a layer's include path holds only its own folder and those of
+# the layers it links, so an #include that reaches a layer above stops the
+# compiler; scripts/check-layers refuses it too, and also checks the tests.
 
 set(MARDOVEX_LAYERS
   numerics text window front_ends calculation app
-  test_numerics test_text test_window test_calculation test_x11_programs test_programs
+  test_numerics test_text test_window test_front_ends test_calculation
+  test_x11_programs test_programs
   bench_numerics bench_text bench_calculation)
 
 # Folders holding the C++ files that must each belong to a layer.
-set(MARDOVEX_LAYER_FOLDERS numerics platform calculation app tests bench)
+set(MARDOVEX_LAYER_FOLDERS numerics text window front_ends calculation app tests bench)
 
 # ---- the program ------------------------------------------------------------
 
@@ -28,31 +30,18 @@ set(LAYER_numerics_FILES numerics/*)
 # file unit with the temporary files of its writes (and the process's
 # signals that remove them), and the failures they raise.
 set(LAYER_text_USES)
-set(LAYER_text_FILES
-  platform/failure.h
-  platform/text_records.h platform/text_records_detail.h platform/text_records.cpp
-  platform/number_forms.cpp
-  platform/free_input.cpp
-  platform/file_unit.cpp
-  platform/temporary_files.h platform/temporary_files.cpp)
+set(LAYER_text_FILES text/*)
 
 # The window model: framebuffer, console text, drawing, fonts (FreeType,
 # fontconfig), PNG pictures (libpng). Deterministic: no clock, no display.
 set(LAYER_window_USES text)
-set(LAYER_window_FILES
-  platform/window.h platform/window.cpp
-  platform/fonts.h platform/fonts.cpp
-  platform/png_file.h platform/png_file.cpp)
+set(LAYER_window_FILES window/*)
 
 # The front ends that show the window model (the terminal; the desktop
 # window through SDL2), the clock, the only contact with real time, and the
 # lock of the case folder, which reports on the window.
 set(LAYER_front_ends_USES window)
-set(LAYER_front_ends_FILES
-  platform/front_ends.h platform/front_ends.cpp
-  platform/desktop_front_end.cpp
-  platform/clock.h platform/clock.cpp
-  platform/case_lock.h platform/case_lock.cpp)
+set(LAYER_front_ends_FILES front_ends/*)
 
 # The main program and its stages.
 set(LAYER_calculation_USES numerics window)
@@ -67,9 +56,11 @@ set(LAYER_app_FILES app/*)
 set(LAYER_test_numerics_USES numerics)
 set(LAYER_test_numerics_FILES tests/numerics/*)
 set(LAYER_test_text_USES text)
-set(LAYER_test_text_FILES tests/platform/text_*)
-set(LAYER_test_window_USES front_ends)
-set(LAYER_test_window_FILES tests/platform/*)
+set(LAYER_test_text_FILES tests/text/*)
+set(LAYER_test_window_USES window)
+set(LAYER_test_window_FILES tests/window/*)
+set(LAYER_test_front_ends_USES front_ends)
+set(LAYER_test_front_ends_FILES tests/front_ends/*)
 set(LAYER_test_calculation_USES calculation)
 set(LAYER_test_calculation_FILES tests/calculation/*)
 # Helper programs of the end-to-end tests that act as the desktop would on

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::string> program_sources() {
   std::vector<std::string> texts;
-  for (const char* folder : {"app", "calculation", "platform", "numerics"}) {
+  for (const char* folder : {"app", "calculation", "text", "window", "front_ends", "numerics"}) {
     for (const auto& entry : fs::recursive_directory_iterator(source_dir() / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;

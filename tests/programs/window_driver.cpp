@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/front_ends.h"
+#include "front_ends/front_ends.h"
 
 int main() {
   return mardovex::run_in_window([](mardovex::Window& w) {

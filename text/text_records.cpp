@@ -1,0 +1,84 @@
+// Failure messages of the text layer and the console unit.
+#include "text/text_records.h"
+
+#include <cstdio>
+
+#include "text/text_records_detail.h"
+
+namespace mardovex {
+
+namespace {
+
+const char* message_pattern(int number) {
+  switch (number) {
+    case kPermissionDenied:
+      return "permission to access file denied, unit %d, file %s";
+    case kEndOfFile:
+      return "end-of-file during read, unit %d, file %s";
+    case kFileNotFound:
+      return "file not found, unit %d, file %s";
+    case kOpenFailure:
+      return "open failure, unit %d, file %s";
+    case kWriteError:
+      return "error during write, unit %d, file %s";
+    case kReadError:
+      return "error during read, unit %d, file %s";
+    case kSyntaxError:
+      return "list-directed I/O syntax error, unit %d, file %s";
+    case kConversionError:
+      return "input conversion error, unit %d, file %s";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Failure io_failure(int number, int unit, const std::string& path) {
+  const char* pattern = message_pattern(number);
+  std::string message;
+  if (pattern == nullptr) {
+    message = "input/output failure " + std::to_string(number) + ", unit " + std::to_string(unit) + ", file " + path;
+  } else {
+    // The patterns hold exactly one %d and one %s, in that order.
+    const std::string_view p(pattern);
+    const std::size_t d = p.find("%d");
+    const std::size_t s = p.find("%s");
+    message.append(p.substr(0, d));
+    message.append(std::to_string(unit));
+    message.append(p.substr(d + 2, s - d - 2));
+    message.append(path);
+    message.append(p.substr(s + 2));
+  }
+  return Failure(number, std::move(message));
+}
+
+// ---- the console -----------------------------------------------------------
+
+void console_write_free(ConsoleDevice& console, std::initializer_list<OutItem> items) {
+  for (const std::string& record : write_free(std::span<const OutItem>(items.begin(), items.size()))) {
+    console.put_record(record);
+  }
+}
+
+void console_write_fixed(ConsoleDevice& console, const Layout& layout, std::initializer_list<OutItem> items) {
+  console.put_record(write_fixed(layout, items));
+}
+
+void console_read(ConsoleDevice& console, std::initializer_list<InItem> items) {
+  std::string held;
+  detail::read_items(
+      [&](std::string_view& rec) {
+        std::optional<std::string> line = console.get_record();
+        if (!line) return false;  // input has ended: the console's end of file
+        held = std::move(*line);
+        // A line typed or piped with a Windows line end keeps no CR.
+        if (!held.empty() && held.back() == '\r') held.pop_back();
+        rec = held;
+        return true;
+      },
+      [](int number) { return io_failure(number, kConsoleInputUnit, kConsoleName); },
+      std::span<const InItem>(items.begin(), items.size()));
+}
+
+}  // namespace mardovex

@@ -1,0 +1,168 @@
+#pragma once
+// The window: one framebuffer carrying the console text and the plots, with
+// the drawing operations the program calls under their link names. The
+// model is pure and deterministic (tests look at its pixels); a front end
+// shows it and supplies the typed lines. Every operation takes the window's
+// lock, so a front end may read the pixels from another thread.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_records.h"
+
+namespace mardovex {
+
+// Colours: the program's RGB integers carry red in the lowest byte
+// (0x00BBGGRR). Palette index 0 is black, 15 bright white.
+constexpr std::int32_t kRgbBlack = 0x000000;
+constexpr std::int32_t kPaletteBlack = 0;
+constexpr std::int32_t kPaletteBrightWhite = 15;
+
+struct WindowConfig {
+  std::int16_t numxpixels = 0;  // pixel width
+  std::int16_t numypixels = 0;  // pixel height
+  std::int16_t numtextcols = 0;
+  std::int16_t numtextrows = 0;
+  std::int16_t numcolors = 0;
+  std::int32_t fontsize = 0;
+  std::string title;
+  std::int16_t bitsperpixel = 0;
+};
+
+struct ViewCoord {
+  std::int16_t xcoord = 0;
+  std::int16_t ycoord = 0;
+};
+
+// How the window meets the user: the desktop window or the terminal (or a
+// script, in tests).
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // A console record has been written (the terminal prints it).
+  virtual void record_written(std::string_view record) { (void)record; }
+  // Blocks until a line is typed; nullopt when input has ended (or the
+  // window was closed).
+  virtual std::optional<std::string> read_line() = 0;
+  // The picture has changed (the desktop window redraws).
+  virtual void changed() {}
+  // The program waits that long.
+  virtual void sleep_ms(int ms) = 0;
+};
+
+// A front end for tests and scripted runs: typed lines from a list, every
+// console record and typed line kept as a transcript, sleeps recorded but
+// not waited.
+class ScriptedFrontEnd : public FrontEnd {
+ public:
+  explicit ScriptedFrontEnd(std::vector<std::string> lines = {});
+  void record_written(std::string_view record) override;
+  std::optional<std::string> read_line() override;
+  void sleep_ms(int ms) override;
+
+  // The console as a user would have seen it: records and echoed typed lines,
+  // each followed by '\n'.
+  std::string transcript() const;
+  const std::vector<int>& sleeps() const { return sleeps_; }
+  std::size_t lines_left() const { return lines_.size() - next_; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::string transcript_;
+  std::vector<int> sleeps_;
+};
+
+class Window : public ConsoleDevice {
+ public:
+  // 16:10, wide enough that the voltage labels left of the axis (placed
+  // three quarters of their width left of a point 3.75% of the width in)
+  // start inside the window, and that radius labels a twentieth of a metre
+  // apart stand apart on the widest chamber.
+  static constexpr int kDefaultWidth = 1600;
+  static constexpr int kDefaultHeight = 1000;
+  Window(int width = kDefaultWidth, int height = kDefaultHeight);
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void set_front_end(FrontEnd* front_end);
+
+  // ---- the operations the program calls -------------------------------
+  void f_getwindowconfig(WindowConfig& config);
+  void f_setwindowconfig(const WindowConfig& config);
+  void setbkcolor(std::int32_t palette_index);
+  void FQclearscreen(std::int32_t area);
+  void setviewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+  void setwindow(bool invert, double x1, double y1, double x2, double y2);
+  void initializefonts();
+  void f_setfont(std::string_view options);
+  std::int32_t f_getgtextextent(std::string_view text);
+  void f_outgtext(std::string_view text);
+  ViewCoord f_getviewcoord_w(double wx, double wy);
+  void f_moveto(std::int16_t x, std::int16_t y);
+  void f_moveto_w(double wx, double wy);
+  void lineto_w(double wx, double wy);
+  void setcolor(std::int32_t palette_index);
+  void setcolorrgb(std::int32_t rgb);
+  void settextcolorrgb(std::int32_t rgb);
+  void sleep_ms(int ms);
+
+  // ---- console (one record per line from the text cursor) -------------
+  void put_record(std::string_view record) override;
+  std::optional<std::string> get_record() override;
+
+  // ---- for front ends and tests ----------------------------------------
+  int width() const;
+  int height() const;
+  // Pixel colour in the program's RGB convention (red in the lowest byte).
+  std::uint32_t pixel(int x, int y) const;
+  std::vector<std::uint32_t> pixels() const;  // row-major copy, same convention
+  // State the plot relies on.
+  std::int32_t background_palette() const;
+  std::int32_t text_rgb() const;
+  std::int32_t drawing_rgb() const;
+  int text_row() const;  // 1-based row of the next console record
+  ViewCoord current_position() const;
+  // Console geometry: rows and columns of the console font, and the pixel
+  // height of one text row.
+  int text_rows() const;
+  int text_columns() const;
+  int line_height() const;
+  std::string title() const;
+  // Font files in use (empty when none was found): the console's and the
+  // one the last f_setfont chose.
+  std::string console_font_file() const;
+  std::string graphics_font_file() const;
+  // A read in progress: shows what has been typed so far on the line of the
+  // next record (the desktop window echoes keystrokes with it). The line is
+  // written for good when the read completes.
+  void show_pending_input(std::string_view typed);
+  // Saves the picture as PNG; false when the file cannot be written, with
+  // the reason in `reason` when one is given.
+  bool save_png(const std::string& path, std::string* reason = nullptr) const;
+
+  // Whole pictures: a clear starts a new picture, which is whole again once
+  // the program writes console text after it (legends and progress lines
+  // follow the graphics they describe) or waits (a sleep, a read, the end).
+  // A front end that shows the window only copies a whole picture, so that
+  // a frame never reaches the screen between its clear and its curve.
+  void finish_picture();
+  // The pixels when the picture is whole (true); false, `out` untouched,
+  // while one is being drawn.
+  bool whole_pixels(std::vector<std::uint32_t>& out) const;
+
+ private:
+  struct Model;
+  std::unique_ptr<Model> m_;
+  mutable std::mutex lock_;
+  FrontEnd* front_end_ = nullptr;
+  FrontEnd* front_end() const;  // front_end_, read under the lock
+  void notify_changed();
+};
+
+}  // namespace mardovex
