@@ -3,8 +3,10 @@
 // its value lives (and so its type), its label, its item in the listing and
 // its default, and the texts the listing and the result-file headers use where
 // they say it otherwise. The reading, the writing, the listing and the
-// headers all walk these rows, each with its own layout, so a setting is
-// added or renamed in one row.
+// headers all walk these rows, each with its own layout, so for those a
+// setting is added or renamed in one row. The editor's question and the
+// check of the typed value are not in the rows: each item's stand in the
+// editor's switch (editor.cpp), which a new or renamed setting needs too.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -12,8 +12,8 @@ namespace mardovex {
 
 namespace {
 
-// 2*ATOMNUMBER as the 32-bit integer product it has always been (wrapping
-// like the original integer arithmetic instead of overflowing).
+// 2*ATOMNUMBER as a 32-bit integer product: a huge atom number wraps, as
+// integer arithmetic of that width does, instead of overflowing.
 double twice_atom_number(const Run& run) {
   const auto product = static_cast<std::uint32_t>(2) * static_cast<std::uint32_t>(run.ATOMNUMBER);
   return static_cast<double>(static_cast<std::int32_t>(product));
