@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "window/window.h"
+
 namespace mardovex {
 
 // Major tick step for a span, aiming at ten divisions (every operation in
@@ -15,10 +17,7 @@ float tick_step(float span);
 std::string radius_label(float x);
 std::string voltage_label(float y);
 
-// Curve and frame colours as the window takes them (red in the lowest byte).
-constexpr std::int32_t rgb(int red, int green, int blue) {
-  return red | (green << 8) | (blue << 16);
-}
+// Curve and frame colours.
 constexpr std::int32_t kGridGrey = rgb(192, 192, 192);
 constexpr std::int32_t kCurveBlue = rgb(0, 0, 255);
 constexpr std::int32_t kCurveRed = rgb(255, 0, 0);

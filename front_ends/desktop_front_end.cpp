@@ -28,7 +28,6 @@ namespace mardovex {
 namespace {
 
 constexpr int kStatusHeight = 24;
-constexpr std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
 constexpr std::uint32_t kStatusBack = rgb(224, 224, 224);
 constexpr std::uint32_t kStatusRule = rgb(160, 160, 160);
 constexpr std::uint32_t kInk = rgb(0, 0, 0);

@@ -30,8 +30,7 @@ std::string ScriptedFrontEnd::transcript() const { return transcript_; }
 
 namespace {
 
-// The 16 palette colours, red in the lowest byte.
-constexpr std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
+// The 16 palette colours.
 constexpr std::uint32_t kPalette[16] = {
     rgb(0, 0, 0),       rgb(0, 0, 170),     rgb(0, 170, 0),     rgb(0, 170, 170),
     rgb(170, 0, 0),     rgb(170, 0, 170),   rgb(170, 85, 0),    rgb(170, 170, 170),

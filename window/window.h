@@ -22,6 +22,12 @@ constexpr std::int32_t kRgbBlack = 0x000000;
 constexpr std::int32_t kPaletteBlack = 0;
 constexpr std::int32_t kPaletteBrightWhite = 15;
 
+// A colour as the program's RGB integers and the window's pixels hold it:
+// red in the lowest byte.
+constexpr std::uint32_t rgb(unsigned red, unsigned green, unsigned blue) {
+  return red | (green << 8) | (blue << 16);
+}
+
 struct WindowConfig {
   std::int16_t numxpixels = 0;  // pixel width
   std::int16_t numypixels = 0;  // pixel height
