@@ -1,9 +1,10 @@
 // The desktop window: SDL2 shows the window's picture, with a status line
 // under it and, at the end of the run, a Yes/No box drawn inside the window.
 // The picture is scaled to the window, keeping its shape; only whole
-// pictures are shown (see Window::finish_picture). SDL's own message box is not used: without a window manager (a
-// bare X server, as in the automatic tests) it cannot be given the keyboard
-// reliably, and it would hide the plot the user may want to keep.
+// pictures are shown (see Window::finish_picture). SDL's own message box is
+// not used: without a window manager (a bare X server, as in the automatic
+// tests) it cannot be given the keyboard reliably, and it would hide the
+// plot the user may want to keep.
 #include <SDL.h>
 
 #include <algorithm>
