@@ -2,7 +2,6 @@
 // the settings files, the menu loop, the one calculation, and the closing
 // lines. A failure anywhere ends the run at once; run_main_program reports it.
 #include <cstdint>
-#include <iostream>
 #include <new>
 #include <string>
 #include <string_view>
@@ -76,14 +75,14 @@ void closing_lines(Run& run) {
   (void)run.window.get_record();
 }
 
-void report(Window& window, const std::string& text) {
+// A report that ends the run stands one blank line below the dialogue.
+void report_end(Window& window, const std::string& text) {
   window.put_record("");
-  window.put_record(" " + text);
-  std::cerr << "mardovex: " << text << std::endl;
+  report_to_user(window, text);
 }
 
 void report_failure(Window& window, int number, const std::string& message) {
-  report(window, "Failure " + std::to_string(number) + ": " + message);
+  report_end(window, "Failure " + std::to_string(number) + ": " + message);
 }
 
 }  // namespace
@@ -132,7 +131,7 @@ int run_main_program(Window& window, std::function<std::uint64_t()> seed_source)
     report_failure(window, kInsufficientMemory, "insufficient virtual memory");
   } catch (const std::exception& e) {
     // Not a failure the program knows by number; still a report, not a crash.
-    report(window, std::string("Internal error: ") + e.what());
+    report_end(window, std::string("Internal error: ") + e.what());
   }
   return 1;
 }

@@ -99,7 +99,7 @@ bool save_snapshot(const Window& window, const std::string& path) {
   if (path.empty()) return true;
   std::string reason;
   if (window.save_png(path, &reason)) return true;
-  std::cerr << "mardovex: cannot write the snapshot " << path << ": " << reason << std::endl;
+  report_on_stderr("cannot write the snapshot " + path + ": " + reason);
   return false;
 }
 
@@ -112,7 +112,7 @@ int run_to_the_end(Window& window, const std::function<int(Window&)>& program, c
   try {
     code = program(window);
   } catch (const std::exception& e) {
-    std::cerr << "mardovex: " << e.what() << std::endl;
+    report_on_stderr(e.what());
   }
   std::cout.flush();
   window.finish_picture();
@@ -126,7 +126,7 @@ int run_in_window(const std::function<int(Window&)>& program) {
   const bool display = display_available();
   const auto kind = choose_front_end(forced, display, error);
   if (!kind) {
-    std::cerr << "mardovex: " << error << std::endl;
+    report_on_stderr(error);
     return 1;
   }
   const char* snapshot_env = std::getenv("MARDOVEX_SNAPSHOT");
@@ -137,14 +137,13 @@ int run_in_window(const std::function<int(Window&)>& program) {
     // Asked for without a display: say so before the window library is
     // started at all (it would print complaints of its own first).
     if (!display) {
-      std::cerr << "mardovex: cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
-                << std::endl;
+      report_on_stderr("cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
       return 1;
     }
     std::string why;
     if (auto code = run_desktop(window, program, snapshot, why)) return *code;
     if (forced && *forced) {
-      std::cerr << "mardovex: cannot open the window: " << why << std::endl;
+      report_on_stderr("cannot open the window: " + why);
       return 1;
     }
     // A display was announced but cannot be used: the terminal will do.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <map>
 
@@ -592,6 +593,20 @@ bool Window::whole_pixels(std::vector<std::uint32_t>& out) const {
   if (m_->drawing) return false;
   out = m_->fb;
   return true;
+}
+
+// ---- the program's own reports ----------------------------------------------------
+
+void report_on_stderr(std::string_view text) {
+  // endl: standard error may be a file or a pipe; the line is there at once.
+  std::cerr << "mardovex: " << text << std::endl;
+}
+
+void report_to_user(Window& window, std::string_view text) {
+  std::string record = " ";
+  record.append(text);
+  window.put_record(record);
+  report_on_stderr(text);
 }
 
 }  // namespace mardovex

@@ -171,4 +171,12 @@ class Window : public ConsoleDevice {
   void notify_changed();
 };
 
+// The program's own word about the run (a failure, a refused start, a lock
+// it could not take), as opposed to the dialogue: "mardovex: TEXT" on
+// standard error, where it is kept when the console is not.
+void report_on_stderr(std::string_view text);
+// The same, shown first in the window as a console record " TEXT" with the
+// console's leading blank, for the user who watches only the window.
+void report_to_user(Window& window, std::string_view text);
+
 }  // namespace mardovex
