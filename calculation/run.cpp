@@ -59,14 +59,11 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 // What memory and swap can give now. Linux grants almost any allocation and
 // kills the process when the pages are touched, so a request is measured
-// against what the kernel could really back: MemAvailable counts the free
-// memory and the caches it can drop, SwapFree what can still be swapped out.
+// against what the kernel could really back (meminfo_available).
 std::uint64_t system_memory_available() {
-  static const char* const kFields[] = {"MemAvailable", "SwapFree"};
-  std::optional<std::uint64_t> values[2];
   std::uint64_t available = kNoLimit;
-  if (read_kilobyte_fields("/proc/meminfo", kFields, values) && values[0]) {
-    available = saturating_add(*values[0], values[1].value_or(0));
+  if (const std::optional<std::uint64_t> figure = meminfo_available("/proc/meminfo")) {
+    available = *figure;
   } else {
     // Without /proc (or on a kernel too old for MemAvailable): free memory,
     // buffers and free swap, a smaller figure on the safe side.
@@ -109,6 +106,15 @@ std::uint64_t array_bytes(std::int64_t n) {
 }
 
 }  // namespace
+
+// MemAvailable counts the free memory and the caches the kernel can drop,
+// SwapFree what can still be swapped out.
+std::optional<std::uint64_t> meminfo_available(const char* path) {
+  static const char* const kFields[] = {"MemAvailable", "SwapFree"};
+  std::optional<std::uint64_t> values[2];
+  if (!read_kilobyte_fields(path, kFields, values) || !values[0]) return std::nullopt;
+  return saturating_add(*values[0], values[1].value_or(0));
+}
 
 MemorySource set_memory_source(MemorySource source) {
   const MemorySource previous = memory_source;

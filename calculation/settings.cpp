@@ -58,6 +58,12 @@ bool physical_count_passes(Run& run) {
     ++K;
     if (K == kPhysicalFixed) {  // the count ends the fixed records
       run.file.read({&run.FLOATINGNUMBER});
+      // With the electrodes on (the record before), the read that follows
+      // makes their lists: a count they could never fit in stops the start
+      // here, before its records are counted one by one. With them off the
+      // count makes nothing, and a count the records do not bear out leads
+      // to the reset question as ever.
+      if (PROOF == 1.0) check_floating_lists(run.FLOATINGNUMBER);
     } else {
       run.file.read({&PROOF});
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "calculation/run.h"
 
@@ -25,6 +26,11 @@ int run_main_program(Window& window, std::function<std::uint64_t()> seed_source)
 // source it replaces.
 using MemorySource = std::uint64_t (*)();
 MemorySource set_memory_source(MemorySource source);
+// What a file in the form of /proc/meminfo says memory and swap can give
+// now, in bytes: MemAvailable and SwapFree. nullopt when the file cannot be
+// read or has no MemAvailable (an old kernel): the system's figure then
+// comes from sysinfo.
+std::optional<std::uint64_t> meminfo_available(const char* path);
 // Failure 179 when the byte size of an array of n elements cannot be
 // represented, 41 when `arrays` such arrays cannot be had at once.
 void check_memory_for(std::int64_t arrays, std::int64_t n);

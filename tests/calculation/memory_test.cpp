@@ -1,14 +1,18 @@
-// The memory guard: the arrays of a calculation asked for as one request,
-// memory given back counted as given back, and floating-electrode lists that
-// cost nothing before their coordinates come. The memory the guard sees is
-// set through its source, so no test needs more than a few megabytes.
+// The memory guard: the system's figure (meminfo, an address-space limit),
+// the arrays of a calculation asked for as one request, memory given back
+// counted as given back, and floating-electrode lists whose count is measured
+// at once while the lists themselves cost nothing before their coordinates
+// come. The memory the guard sees is set through its source, so no test
+// needs more than a few megabytes.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,10 +87,16 @@ int failure_number(const std::function<void()>& step) {
   return 0;
 }
 
-// The system's own figure heeds an address-space limit (ulimit -v): limited
-// to what it maps now and 64 MB more, the guard refuses 128 MB and grants
-// 8 MB, without allocating either. 0 when it does.
+// The system's own figure heeds an address-space limit (ulimit -v), less
+// what the process has mapped already. A gigabyte reserved beforehand (no
+// access, so it costs no memory) makes what is mapped far larger than any
+// request here: limited to what it maps now and 64 MB more, the guard
+// refuses 128 MB and grants 8 MB, without allocating either. 0 when it does.
 int guard_under_address_space_limit() {
+  constexpr std::size_t kReserved = std::size_t{1} << 30;
+  void* reserved = mmap(nullptr, kReserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                        -1, 0);
+  if (reserved == MAP_FAILED) return 3;
   std::ifstream status("/proc/self/status");
   std::string line;
   unsigned long long mapped_kb = 0;
@@ -95,15 +105,77 @@ int guard_under_address_space_limit() {
   }
   const rlim_t cap = (mapped_kb + 64 * 1024) * 1024;
   const struct rlimit limit = {cap, cap};
-  if (mapped_kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+  if (mapped_kb * 1024 < kReserved || setrlimit(RLIMIT_AS, &limit) != 0) return 4;
   const int refused = failure_number([] { check_memory_for(1, 16 << 20); });
   const int granted = failure_number([] { check_memory_for(1, 1 << 20); });
   return refused == 41 && granted == 0 ? 0 : 1;
 }
 
 TEST(MemoryGuard, SystemFigureHeedsTheAddressSpaceLimit) {
-  // In a child process, which alone takes the limit.
+  // In a child process, which alone takes the limit and the reservation.
   EXPECT_EXIT(std::_Exit(guard_under_address_space_limit()), ::testing::ExitedWithCode(0), "");
+}
+
+// Files in the form of /proc/meminfo, the figures in kB of 1024 bytes:
+// available memory and free swap together, and nothing from a file without
+// MemAvailable (an old kernel), where the system's figure comes from
+// sysinfo instead.
+TEST(MemoryGuard, MeminfoGivesAvailableMemoryAndFreeSwap) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<std::uint64_t> bytes;
+  } cases[] = {
+      {"both", "MemTotal:       16384 kB\nMemFree:          100 kB\nMemAvailable:    2000 kB\n"
+               "Buffers:           10 kB\nSwapCached:         0 kB\nSwapTotal:       8192 kB\n"
+               "SwapFree:         300 kB\n",
+       std::uint64_t{2300} * 1024},
+      {"no swap line", "MemTotal:       16384 kB\nMemAvailable:       3 kB\n",
+       std::uint64_t{3} * 1024},
+      {"swap first", "SwapFree:         5 kB\nMemAvailable:      7 kB\n",
+       std::uint64_t{12} * 1024},
+      {"large", "MemAvailable:   33554432 kB\nSwapFree:       8388608 kB\n",
+       std::uint64_t{40} << 30},
+      {"no MemAvailable", "MemTotal:       16384 kB\nMemFree:         4000 kB\n"
+                          "SwapFree:         300 kB\n",
+       std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  CaseFolder c;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.write("meminfo", k.text);
+    EXPECT_EQ(meminfo_available("meminfo"), k.bytes);
+  }
+  EXPECT_EQ(meminfo_available("no such file"), std::nullopt);
+}
+
+// An array grows only as far as the guard allows: the new block, which for
+// a list growing past its room is twice the old size, must fit in what the
+// memory source says. A refused growth leaves the array as it was.
+TEST(MemoryGuard, GrowArrayIsMeasuredByTheGuard) {
+  struct Case {
+    std::int64_t from;
+    std::int64_t to;
+    std::uint64_t available;
+    int failure;
+  } cases[] = {
+      {0, 1 << 17, std::uint64_t{1} << 20, 0},         // 1 MB in 1 MB
+      {0, (1 << 17) + 1, std::uint64_t{1} << 20, 41},  // a double more
+      {0, 1 << 24, std::uint64_t{1} << 20, 41},        // 128 MB
+      {1000, 1001, 2000 * sizeof(double), 0},          // room for twice the size
+      {1000, 1001, 2000 * sizeof(double) - 1, 41},
+      {1000, 999, 0, 0},                                // shrinking asks nothing
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to) + " in " +
+                 std::to_string(k.available));
+    GridArray array(k.from, 0.5);
+    fixed_bytes = k.available;
+    MemorySourceFor source(fixed_memory);
+    EXPECT_EQ(failure_number([&] { grow_array(array, k.to); }), k.failure);
+    EXPECT_EQ(array.size(), k.failure ? k.from : std::max(k.from, k.to));
+  }
 }
 
 // The grid of N 2e9 and one a byte too large: failure 41 before any array
@@ -216,23 +288,39 @@ TEST(MemoryGuard, RefusedCalculationsGiveTheirArraysBack) {
   EXPECT_EQ(count_of(s.transcript(), " is not 1, 2 or 3.\n"), 4u) << s.transcript();
 }
 
-// A count of a thousand million floating electrodes is typed, then the
-// input ends: the first coordinate is asked for on a machine of 1 MB.
-TEST(MemoryGuard, FloatingElectrodeCountCostsNothingBeforeItsCoordinates) {
-  CaseFolder c;
-  write_settings_with_N(c, 10);
-  fixed_bytes = 1u << 20;
-  MemorySourceFor source(fixed_memory);
-  Session s({"9", "1", "1000000000"});
-  set_default_values(s.run);
-  EXPECT_EQ(failure_number([&] { edit_physical(s.run); }), 24);
-  const std::string prompt =
+// A count of a thousand million floating electrodes is typed, its lists
+// 16 GB: the guard measures them at once, without making them. With room
+// for them the first coordinate is asked for, and the lists have grown by
+// no more than that coordinate when the input ends; a byte less ends the
+// dialogue with failure 41 right after the count, the settings file as it
+// was.
+TEST(MemoryGuard, TypedFloatingElectrodeCountIsMeasuredBeforeItsCoordinates) {
+  constexpr std::uint64_t kLists = std::uint64_t{2} * 1000000000 * sizeof(double);
+  const std::string count_typed = " Enter the number of floating electrodes\n1000000000\n";
+  const std::string first_prompt =
       "\nEnter the radial coordinate of beginning of floating electrode number 1\n";
-  const std::string t = s.transcript();
-  ASSERT_GE(t.size(), prompt.size());
-  EXPECT_EQ(t.substr(t.size() - prompt.size()), prompt);
-  EXPECT_LE(s.run.FLOATINGBEGIN.size(), 1);
-  EXPECT_EQ(s.run.FLOATINGEND.size(), 0);
+  struct Case {
+    std::uint64_t available;
+    int failure;
+    const std::string& transcript_end;
+  } cases[] = {{kLists, 24, first_prompt}, {kLists - 1, 41, count_typed}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.available);
+    CaseFolder c;
+    write_settings_with_N(c, 10);
+    const std::string physical = read_file(kPhysicalFile);
+    fixed_bytes = k.available;
+    MemorySourceFor source(fixed_memory);
+    Session s({"9", "1", "1000000000"});
+    set_default_values(s.run);
+    EXPECT_EQ(failure_number([&] { edit_physical(s.run); }), k.failure);
+    const std::string t = s.transcript();
+    ASSERT_GE(t.size(), k.transcript_end.size());
+    EXPECT_EQ(t.substr(t.size() - k.transcript_end.size()), k.transcript_end);
+    EXPECT_LE(s.run.FLOATINGBEGIN.size(), 1);
+    EXPECT_EQ(s.run.FLOATINGEND.size(), 0);
+    EXPECT_EQ(read_file(kPhysicalFile), physical);
+  }
 }
 
 // However the lists grow, each holds exactly the count's entries when the
@@ -254,20 +342,86 @@ TEST(MemoryGuard, FloatingElectrodeListsHoldExactlyTheCount) {
   }
 }
 
-// "Physical parameters.txt" changed by hand while the menu is shown, to a
-// count its records do not bear out: the re-read of choice 1 meets the end
-// of the file (failure 24) without first asking for the lists' memory.
-TEST(MemoryGuard, RereadCountWithoutItsRecordsCostsNothing) {
-  CaseFolder c;
-  write_settings_with_N(c, 10);
-  write_physical_with_floating(c, " 1000000000", {kBeginRecord});
-  fixed_bytes = 1u << 20;
-  MemorySourceFor source(fixed_memory);
-  Session s({});
-  set_default_values(s.run);
-  EXPECT_EQ(failure_number([&] { reread_settings(s.run); }), 24);
-  EXPECT_EQ(s.run.FLOATINGBEGIN.size(), 1);
-  EXPECT_EQ(s.run.FLOATINGBEGIN(1), 0.1);
+// The count read at start, before anything is asked or written: with the
+// electrodes on, a count whose lists could never fit is failure 41 before
+// its records are counted; with them off it makes no lists, and a file that
+// does not bear it out is offered for the reset as ever (answered 0 here).
+TEST(MemoryGuard, FloatingElectrodeCountInTheFileIsMeasuredAtTheCountTest) {
+  struct Case {
+    const char* name;
+    const char* enabled;
+    std::string count;
+    std::vector<std::string> coordinates;
+    std::uint64_t available;
+    int failure;
+    bool passes;
+  } cases[] = {
+      {"cannot fit", "1", " 1000000000", {}, std::uint64_t{1} << 20, 41, false},
+      {"switched off", "0", " 1000000000", {}, std::uint64_t{1} << 20, 0, false},
+      {"fits exactly", "1", "          1", {kBeginRecord, kEndRecord}, 2 * sizeof(double), 0,
+       true},
+      {"a byte short", "1", "          1", {kBeginRecord, kEndRecord}, 2 * sizeof(double) - 1, 41,
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CaseFolder c;
+    write_settings_with_N(c, 10);
+    write_physical_with_floating(c, k.count, k.coordinates);
+    std::string physical = read_file(kPhysicalFile);
+    if (std::string(k.enabled) == "0") {
+      const std::string on = "          1 - floating electrode";
+      physical.replace(physical.find(on), on.size(), "          0 - floating electrode");
+      c.write(kPhysicalFile, physical);
+    }
+    fixed_bytes = k.available;
+    MemorySourceFor source(fixed_memory);
+    Session s({"0"});
+    set_physical_constants(s.run);
+    bool passed = false;
+    EXPECT_EQ(failure_number([&] { passed = startup_test(s.run); }), k.failure);
+    EXPECT_EQ(passed, k.passes);
+    const bool asked = s.transcript().find("does not contain necessary data") != std::string::npos;
+    EXPECT_EQ(asked, k.failure == 0 && !k.passes) << s.transcript();
+    EXPECT_EQ(read_file(kPhysicalFile), physical);
+  }
+}
+
+// The reads that make the lists, at start and before a calculation (the
+// file may have been changed by hand while the menu was shown): a count
+// that could never fit is failure 41 before the lists are touched or a
+// file written; a count that fits but that its records do not bear out
+// meets the end of the file (failure 24) with no more in the lists than
+// the records gave.
+TEST(MemoryGuard, FloatingElectrodeCountIsMeasuredWhereverTheListsAreRead) {
+  struct Case {
+    const char* name;
+    void (*read)(mardovex::Run&);
+    std::string count;
+    int failure;
+    std::int64_t entries;  // in FLOATINGBEGIN afterwards
+  } cases[] = {
+      {"start, cannot fit", startup_read, " 1000000000", 41, 2},
+      {"re-read, cannot fit", reread_settings, " 1000000000", 41, 2},
+      {"start, records run out", startup_read, "       1000", 24, 1},
+      {"re-read, records run out", reread_settings, "       1000", 24, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CaseFolder c;
+    write_settings_with_N(c, 10);
+    write_physical_with_floating(c, k.count, {kBeginRecord});
+    const std::string physical = read_file(kPhysicalFile);
+    fixed_bytes = 1u << 20;
+    MemorySourceFor source(fixed_memory);
+    Session s({});
+    set_default_values(s.run);
+    s.run.FLOATINGBEGIN = GridArray{0.5, 0.6};  // what an earlier edit left
+    EXPECT_EQ(failure_number([&] { k.read(s.run); }), k.failure);
+    ASSERT_EQ(s.run.FLOATINGBEGIN.size(), k.entries);
+    EXPECT_EQ(s.run.FLOATINGBEGIN(1), k.failure == 41 ? 0.5 : 0.1);
+    EXPECT_EQ(read_file(kPhysicalFile), physical);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Typed numbers that would take the machine's memory, in real processes
-# under an address-space limit of a few hundred megabytes: a grid of N 2e9
-# ends in failure 41 with its report and changes no file; a count of 10^9
-# floating electrodes costs nothing before its coordinates, so the dialogue
-# reaches the first coordinate prompt (and then meets the end of the input).
+# Numbers that would take the machine's memory, in real processes under an
+# address-space limit of a few hundred megabytes: a grid of N 2e9 ends in
+# failure 41 with its report and changes no file; so does a count of 2e9
+# floating electrodes (32 GB of coordinate lists), typed in the editor or
+# read from the settings file at start, at once rather than after its
+# coordinates. An ordinary count is asked for, held and saved as ever.
 set -u
 source "$(dirname "$0")/lib/terminal.bash"
 
@@ -33,13 +34,65 @@ unchanged() { grep -v -e 'Physical parameters' -e 'Settings and parameters$'; }
 [ "$(case_state "$WORK/grid" | unchanged)" = "$(echo "$STATE" | unchanged)" ] ||
   fail "N 2e9: a file changed"
 
-# ---- 10^9 floating electrodes typed, then the end of the input ----------------------------
-copy_example "$WORK/floating"
-run_limited "$WORK/floating" '2\n9\n1\n1000000000\n'
-[ "$CODE" -eq 1 ] || fail "floating electrodes: exit code $CODE, expected 1"
-grep -qxF "Enter the radial coordinate of beginning of floating electrode number 1" "$WORK/out" ||
-  fail "floating electrodes: the first coordinate was not asked for: $(tail -n 3 "$WORK/out")"
+# The program's files left behind by a write (its temporaries are hidden).
+leftovers() { find "$1" -name '.?*' ! -name .gitkeep; }
+
+# ends_in_failure_41 WHAT: the report on standard error and as the last
+# console record, exit code 1.
+ends_in_failure_41() {
+  [ "$CODE" -eq 1 ] || fail "$1: exit code $CODE, expected 1"
+  [ "$(cat "$WORK/err")" = "mardovex: Failure 41: insufficient virtual memory" ] ||
+    fail "$1: standard error is '$(cat "$WORK/err")'"
+  [ "$(tail -n 1 "$WORK/out")" = " Failure 41: insufficient virtual memory" ] ||
+    fail "$1: the console does not end with the report: $(tail -n 3 "$WORK/out")"
+  grep -qF "radial coordinate" "$WORK/out" && fail "$1: a coordinate was asked for"
+  [ -z "$(leftovers "$WORK/$2")" ] || fail "$1: left behind: $(leftovers "$WORK/$2")"
+}
+
+# ---- 2e9 floating electrodes typed in the editor ----------------------------------------
+copy_example "$WORK/typed"
+PHYSICAL="$WORK/typed/Settings and parameters/Physical parameters.txt"
+BEFORE="$(md5sum <"$PHYSICAL")"
+STATE="$(case_state "$WORK/typed")"
+run_limited "$WORK/typed" '2\n9\n1\n2000000000\n'
+ends_in_failure_41 "typed count" typed
+grep -qxF " Enter the number of floating electrodes" "$WORK/out" ||
+  fail "typed count: the count was not asked for: $(tail -n 3 "$WORK/out")"
+[ "$(md5sum <"$PHYSICAL")" = "$BEFORE" ] || fail "typed count: the settings file changed"
+[ "$(case_state "$WORK/typed" | unchanged)" = "$(echo "$STATE" | unchanged)" ] ||
+  fail "typed count: a file changed"
+
+# ---- 2e9 floating electrodes in the settings file read at start ---------------------------
+copy_example "$WORK/file"
+PHYSICAL="$WORK/file/Settings and parameters/Physical parameters.txt"
+sed -i -e 's/^          0 - floating electrode:/          1 - floating electrode:/' \
+  -e 's/^          0 - number of floating/ 2000000000 - number of floating/' "$PHYSICAL"
+grep -q '^ 2000000000 - number' "$PHYSICAL" || fail "settings file: the count was not planted"
+STATE="$(case_state "$WORK/file")"
+run_limited "$WORK/file" '1\n'
+ends_in_failure_41 "count in the settings file" file
+grep -qF "does not contain necessary data" "$WORK/out" &&
+  fail "count in the settings file: the reset question was asked"
+[ "$(case_state "$WORK/file")" = "$STATE" ] || fail "count in the settings file: a file changed"
+
+# ---- an ordinary count under the same limit: asked, held and saved -------------------------
+copy_example "$WORK/ordinary"
+run_limited "$WORK/ordinary" '2\n9\n1\n2\n0.05\n0.1\n0.15\n0.2\n'
+# The typed lines end at the menu: the end of the input, nothing else.
+[ "$CODE" -eq 1 ] || fail "ordinary count: exit code $CODE, expected 1"
 grep -qF "Failure 24: end-of-file during read, unit 5, file console" "$WORK/err" ||
-  fail "floating electrodes: standard error is '$(cat "$WORK/err")'"
+  fail "ordinary count: standard error is '$(cat "$WORK/err")'"
+grep -qxF " Your physical parameters have been saved" "$WORK/out" ||
+  fail "ordinary count: not saved: $(tail -n 5 "$WORK/out")"
+EXPECTED="$(printf '%s\r\n' \
+  "          1 - floating electrode: 1 - Enabled, 0 - Disabled" \
+  "          2 - number of floating electrodes" \
+  " 5.0000E-02 - radial coordinate of beginning of floating electrode number 1" \
+  " 1.0000E-01 - radial coordinate of ending of floating electrode number 1" \
+  " 1.5000E-01 - radial coordinate of beginning of floating electrode number 2" \
+  " 2.0000E-01 - radial coordinate of ending of floating electrode number 2")"
+[ "$(tail -n 6 "$WORK/ordinary/Settings and parameters/Physical parameters.txt")" = "$EXPECTED" ] ||
+  fail "ordinary count: the settings file holds $(tail -n 6 "$WORK/ordinary/Settings and parameters/Physical parameters.txt" | cat -A)"
+[ -z "$(leftovers "$WORK/ordinary")" ] || fail "ordinary count: left behind: $(leftovers "$WORK/ordinary")"
 
 exit "$FAILED"
