@@ -4,22 +4,16 @@
 // so a failure or a killed process never leaves a file half written. What
 // cannot be replaced is written in place: a device, a FIFO or a socket, and
 // a file in a folder where no new file can be made.
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
-#include "text/temporary_files.h"
+#include "text/replacing_write.h"
 #include "text/text_records.h"
 #include "text/text_records_detail.h"
 
@@ -30,12 +24,9 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFlushSize = std::size_t{1} << 17;
 
-// The system refused: no permission, or a read-only file system.
-bool refused(int err) { return err == EACCES || err == EPERM || err == EROFS; }
-
 // The failure of an open (or of creating the file that replaces another).
 int open_failure_number(int err) {
-  if (refused(err)) return kPermissionDenied;
+  if (access_refused(err)) return kPermissionDenied;
   switch (err) {
     case ENOENT:
     case ENOTDIR:
@@ -48,6 +39,16 @@ int open_failure_number(int err) {
   }
 }
 
+// The failure of a write of the file through `writer`.
+int write_failure_number(const ReplacingWrite::Error& error) {
+  switch (error.step) {
+    case ReplacingWrite::Step::kOpen: return open_failure_number(error.number);
+    case ReplacingWrite::Step::kWrite: return kWriteError;
+    case ReplacingWrite::Step::kReplace: return access_refused(error.number) ? kPermissionDenied : kWriteError;
+  }
+  return kWriteError;
+}
+
 // open(2), again when a signal interrupts it.
 int open_retrying(const char* path, int flags) {
   int fd = -1;
@@ -55,71 +56,6 @@ int open_retrying(const char* path, int flags) {
     fd = ::open(path, flags);
   } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-// The file's status, a missing file being created empty first (a missing
-// folder is not); the error number, or 0.
-int stat_creating(const std::string& path, struct stat& st) {
-  if (::stat(path.c_str(), &st) == 0) return 0;
-  if (errno != ENOENT) return errno;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  ::close(fd);
-  return ::stat(path.c_str(), &st) == 0 ? 0 : errno;
-}
-
-// A temporary file is named ".NAME." and six letters or digits, NAME being
-// the file's name (cut to leave room in a folder entry).
-constexpr std::size_t kSuffixLength = 6;
-constexpr std::string_view kSuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string temporary_prefix(const std::string& base) { return "." + base.substr(0, 200) + "."; }
-
-std::string random_suffix() {
-  unsigned char bytes[kSuffixLength];
-  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    static std::uint64_t counter = 0;
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    std::uint64_t x = (++counter * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(::getpid()) ^
-                      static_cast<std::uint64_t>(now.tv_nsec);
-    for (unsigned char& b : bytes) {
-      b = static_cast<unsigned char>(x);
-      x = (x >> 8) | (x << 56);
-    }
-  }
-  std::string suffix(kSuffixLength, ' ');
-  for (std::size_t i = 0; i < kSuffixLength; ++i) suffix[i] = kSuffixChars[bytes[i] % kSuffixChars.size()];
-  return suffix;
-}
-
-bool is_temporary_name(std::string_view name, std::string_view prefix) {
-  if (name.size() != prefix.size() + kSuffixLength || !name.starts_with(prefix)) return false;
-  for (char c : name.substr(prefix.size())) {
-    if (kSuffixChars.find(c) == std::string_view::npos) return false;
-  }
-  return true;
-}
-
-// The temporary files of this name that a killed run left: every regular
-// file of the pattern whose lock no running writer holds.
-void remove_stale_temporaries(const std::string& dir, const std::string& prefix) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  while (const dirent* e = ::readdir(d)) {
-    if (!is_temporary_name(e->d_name, prefix)) continue;
-    const std::string path = dir + "/" + e->d_name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlink(path.c_str());
-    }
-    ::close(fd);
-  }
-  ::closedir(d);
 }
 
 std::string absolute_path(const std::string& relative) {
@@ -141,11 +77,8 @@ struct FileUnit::State {
   std::string data;  // reading: the whole file
   std::size_t pos = 0;
 
-  std::string target;  // writing: the file written (a link's target)
-  std::string temp;    // its stand-in until the close; empty when written in place
-  PendingTemporary pending;
-  int out_fd = -1;
-  std::string out;  // records not yet handed to the system
+  ReplacingWrite writer;  // writing: the file, or its stand-in until the close
+  std::string out;        // records not yet handed to the system
 
   Failure failure(int number) const { return io_failure(number, kUnitNumber, full); }
 
@@ -159,13 +92,7 @@ struct FileUnit::State {
   // Drops an unfinished write: a replaced file stays as it was (a file
   // written in place keeps what reached it).
   void discard() {
-    if (!temp.empty()) {
-      ::unlink(temp.c_str());
-      pending.release();
-    }
-    temp.clear();
-    if (out_fd >= 0) ::close(out_fd);
-    out_fd = -1;
+    writer.discard();
     out = std::string();
     mode = Mode::Closed;
   }
@@ -229,81 +156,23 @@ struct FileUnit::State {
     return true;
   }
 
-  // Where the written records go: a temporary file beside the target that
-  // replaces it on close, or the target itself where no replacement is
-  // possible or sound (see start_writing).
+  // Where the written records go: a temporary file beside the file that
+  // replaces it on close, or the file itself where no replacement is
+  // possible or sound (see ReplacingWrite).
   void start_writing() {
     if (mode == Mode::Writing) return;
     need_open("write");
     if (mode == Mode::Reading) throw std::logic_error("file unit: write to a file opened for reading");
     close_read_side();
-    target = relative;
-    // A symbolic link stays a link: the file it names is written.
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      char* resolved = ::realpath(target.c_str(), nullptr);
-      if (!resolved) fail_and_drop(open_failure_number(errno));
-      target = resolved;
-      std::free(resolved);
-    }
-    // Gone since it was opened: made again, as the open would have.
-    if (const int err = stat_creating(target, st); err != 0) fail_and_drop(open_failure_number(err));
     mode = Mode::Writing;
     out.clear();
     out.reserve(kFlushSize + 4096);
-    // A device, a FIFO or a socket is written, never replaced. Opening a
-    // FIFO waits for its reader, as reading one waits for its writer.
-    if (!S_ISREG(st.st_mode)) return open_in_place(0);
-    // A file we may not write stays as it is, as the system would keep it.
-    if (::access(target.c_str(), W_OK) != 0) fail_and_drop(open_failure_number(errno));
-
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string prefix = temporary_prefix(base);
-    remove_stale_temporaries(dir, prefix);
-    for (;;) {
-      temp = dir + "/" + prefix + random_suffix();
-      // Known to the signal handlers before it exists, so that no ending
-      // leaves it behind.
-      pending.hold(temp);
-      out_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      const int err = errno;
-      pending.created(out_fd >= 0);
-      if (out_fd >= 0) break;
-      temp.clear();
-      if (err == EEXIST) continue;
-      // A folder where no new file can be made: the file itself is
-      // emptied and written.
-      if (refused(err)) return open_in_place(O_TRUNC);
-      fail_and_drop(open_failure_number(err));
-    }
-    // Held until the file is renamed or removed: a later run takes only
-    // unheld files for the leftovers of a killed one.
-    ::flock(out_fd, LOCK_EX | LOCK_NB);
-    // The replacement keeps the file's owner where the system lets us (as
-    // root), and its permissions.
-    if (::fchown(out_fd, st.st_uid, st.st_gid) != 0) errno = 0;
-    ::fchmod(out_fd, st.st_mode & 07777);
-  }
-
-  void open_in_place(int flags) {
-    out_fd = open_retrying(target.c_str(), O_WRONLY | O_CLOEXEC | flags);
-    if (out_fd < 0) fail_and_drop(open_failure_number(errno));
+    // Gone since it was opened: made again, as the open would have.
+    if (!writer.start(relative, true)) fail_and_drop(write_failure_number(writer.error()));
   }
 
   void flush() {
-    const char* p = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-      const ssize_t n = ::write(out_fd, p, left);
-      if (n >= 0) {
-        p += n;
-        left -= static_cast<std::size_t>(n);
-      } else if (errno != EINTR) {
-        fail_and_drop(kWriteError);
-      }
-    }
+    if (!writer.write(out)) fail_and_drop(write_failure_number(writer.error()));
     out.clear();
   }
 
@@ -313,22 +182,10 @@ struct FileUnit::State {
 
   void finish_writing() {
     flush();
-    // The data reach the disk before the new file takes the old one's name.
-    // (Pipes and terminals have no disk: EINVAL.)
-    if (::fdatasync(out_fd) != 0 && errno != EINVAL) fail_and_drop(kWriteError);
-    if (!temp.empty()) {
-      if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        fail_and_drop(refused(err) ? kPermissionDenied : kWriteError);
-      }
-      temp.clear();
-      pending.release();
-    }
-    const int fd_to_close = out_fd;
-    out_fd = -1;
+    const bool replaced = writer.finish();
     out = std::string();
+    if (!replaced) fail_and_drop(write_failure_number(writer.error()));
     mode = Mode::Closed;
-    if (::close(fd_to_close) != 0 && errno != EINTR) throw failure(kWriteError);
   }
 };
 

@@ -78,7 +78,7 @@ rm -f "$REF/stdout.txt" "$REF/stderr.txt"
 for name in "${RESULTS[@]}"; do [ -s "$REF/Output files/$name.txt" ] || fail "reference run: no '$name.txt'"; done
 
 # ---- 1. a console that takes no output ------------------------------------------
-# The issue's way: the reader goes after the first line.
+# A reader that goes after the first line.
 DIR=$(new_case head)
 BEFORE=$(state "$DIR")
 (cd "$DIR" && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "$BIN" 2>stderr.txt | head -1 >first.txt
@@ -214,23 +214,26 @@ unchanged_except "$DIR" "$BEFORE" "links" "./Output files/Electrodes current den
 unchanged_except "$WORK/elsewhere" "$ELSEWHERE" "links (targets)" ./radial.txt
 no_temporaries "links" "$DIR" "$WORK/elsewhere"
 
-# A link to a device node: the node is written, never replaced. As root a
-# replaced /dev/null would be the whole system's loss, so root's case links
-# to a null device of its own, made beside the case; an ordinary user (who
-# cannot replace /dev/null) links to the system's.
-DIR=$(new_case "device link")
-NODE=/dev/null
-if [ "$(id -u)" -eq 0 ] && mknod "$WORK/null device" c 1 3 2>/dev/null; then NODE="$WORK/null device"; fi
-NODE_BEFORE=$(stat -c '%F %t:%T %i %a' "$NODE")
-ln -s "$NODE" "$DIR/Output files/Radial current.txt"
-BEFORE=$(state "$DIR")
-calculate "$DIR" >/dev/null 2>"$WORK/stderr device"
-[ "$CODE" -eq 0 ] && pass "device link: exit code 0" || fail "device link: exit code $CODE: $(cat "$WORK/stderr device")"
-[ "$(stat -c '%F %t:%T %i %a' "$NODE")" = "$NODE_BEFORE" ] && pass "device link: $NODE is the same device node" ||
-  fail "device link: $NODE was $NODE_BEFORE, is now $(stat -c '%F %t:%T %i %a' "$NODE")"
-unchanged_except "$DIR" "$BEFORE" "device link" "./Output files/Plasma potential.txt" \
-  "./Output files/Electrodes current density.txt"
-no_temporaries "device link" "$DIR" "$(dirname "$NODE")"
+# A link to a device node: the node is written, never replaced. The node is
+# a null device of our own, made beside the case: a fault here must never
+# reach a device of the system, so where no node can be made the case is
+# skipped.
+if mknod "$WORK/null device" c 1 3 2>/dev/null; then
+  NODE="$WORK/null device"
+  DIR=$(new_case "device link")
+  NODE_BEFORE=$(stat -c '%F %t:%T %i %a' "$NODE")
+  ln -s "$NODE" "$DIR/Output files/Radial current.txt"
+  BEFORE=$(state "$DIR")
+  calculate "$DIR" >/dev/null 2>"$WORK/stderr device"
+  [ "$CODE" -eq 0 ] && pass "device link: exit code 0" || fail "device link: exit code $CODE: $(cat "$WORK/stderr device")"
+  [ "$(stat -c '%F %t:%T %i %a' "$NODE")" = "$NODE_BEFORE" ] && pass "device link: the node is the same device node" ||
+    fail "device link: the node was $NODE_BEFORE, is now $(stat -c '%F %t:%T %i %a' "$NODE")"
+  unchanged_except "$DIR" "$BEFORE" "device link" "./Output files/Plasma potential.txt" \
+    "./Output files/Electrodes current density.txt"
+  no_temporaries "device link" "$DIR" "$WORK"
+else
+  echo "SKIP: device link: no device node can be made here (mknod needs CAP_MKNOD), and the system's own are not written"
+fi
 
 # ---- 5. permissions, as an ordinary user ---------------------------------------
 # Root passes by every permission, so as root these cases run as nobody.
@@ -284,23 +287,59 @@ else
 fi
 
 # ---- 6. the leftovers of a killed run go when their file is next written ----------
+# A real leftover: the step form's long write (N 3e6) goes, through a link in
+# place of "Electrodes voltage.txt", to "Output files/Plasma potential.txt",
+# and the program is killed (SIGKILL: no handler runs) while its temporary
+# file is there. The case is then made whole again around the leftover.
 DIR=$(new_case leftovers)
-printf 'stale' >"$DIR/Output files/.Plasma potential.txt.Ab12Cd"
-printf 'stale' >"$DIR/Settings and parameters/.Physical parameters.txt.Q1w2E3"
-# Not of the pattern, or of a file the run does not write: kept.
-printf 'keep' >"$DIR/Output files/.Plasma potential.txt.kept"
-printf 'keep' >"$DIR/Output files/.Plasma potential.txt.Ab12Cd7"
-printf 'keep' >"$DIR/Settings and parameters/.Program settings.txt.Zz99zz"
+OUT="$DIR/Output files"
+SETTINGS="$DIR/Settings and parameters/Program settings.txt"
+VOLTAGE="$DIR/Input files/Electrodes voltage.txt"
+cp "$SETTINGS" "$WORK/leftovers settings"
+mv "$VOLTAGE" "$WORK/leftovers voltage"
+sed -i '1s/.*/    3000000 - length of input\/output data arrays\r/' "$SETTINGS"
+ln -s "../Output files/Plasma potential.txt" "$VOLTAGE"
+printf '4\n100\n0.1\n' >"$WORK/answers leftovers"
+LEFTOVER=""
+for attempt in 1 2 3; do
+  (cd "$DIR" && MARDOVEX_WINDOW=terminal exec "$BIN" <"$WORK/answers leftovers" >/dev/null 2>&1) &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    [ -n "$(temporaries "$OUT")" ] && break
+  done
+  kill -STOP "$pid" 2>/dev/null
+  LEFTOVER=$(temporaries "$OUT")
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ -n "$LEFTOVER" ] && break
+done
+rm "$VOLTAGE"
+mv "$WORK/leftovers voltage" "$VOLTAGE"
+cp "$WORK/leftovers settings" "$SETTINGS"
+if [ -z "$LEFTOVER" ] || [ ! -f "$LEFTOVER" ]; then
+  fail "leftovers: the killed write left no temporary file ($LEFTOVER)"
+fi
+LEFTOVER_NAME="./Output files/$(basename "$LEFTOVER")"
+# Beside it, hidden files of the user's that merely look like temporary
+# files, and one of a file the run does not write: all kept.
+printf 'a backup of mine\r\n' >"$OUT/.Plasma potential.txt.backup"
+printf 'mine too' >"$OUT/.Plasma potential.txt.a1B2c3"
+printf 'keep' >"$OUT/.Plasma potential.txt.mardovex-Ab12Cd7"
+printf 'keep' >"$DIR/Settings and parameters/.Program settings.txt.mardovex-Zz99zz"
+# A second leftover, of a settings file the calculation writes again.
+printf 'stale' >"$DIR/Settings and parameters/.Physical parameters.txt.mardovex-Q1w2E3"
 BEFORE=$(state "$DIR")
 calculate "$DIR" >/dev/null 2>"$WORK/stderr leftovers"
 [ "$CODE" -eq 0 ] || fail "leftovers: exit code $CODE: $(cat "$WORK/stderr leftovers")"
-[ ! -e "$DIR/Output files/.Plasma potential.txt.Ab12Cd" ] &&
-  [ ! -e "$DIR/Settings and parameters/.Physical parameters.txt.Q1w2E3" ] && pass "leftovers removed" ||
-  fail "leftovers: a stale temporary file is still there"
+[ ! -e "$LEFTOVER" ] && [ ! -e "$DIR/Settings and parameters/.Physical parameters.txt.mardovex-Q1w2E3" ] &&
+  pass "leftovers removed" || fail "leftovers: a stale temporary file is still there"
+[ "$(cat "$OUT/.Plasma potential.txt.backup")" = $'a backup of mine\r' ] &&
+  [ "$(cat "$OUT/.Plasma potential.txt.a1B2c3")" = "mine too" ] && pass "leftovers: the user's hidden files kept" ||
+  fail "leftovers: the user's hidden files changed"
 same_results "$DIR" "leftovers"
 unchanged_except "$DIR" "$BEFORE" "leftovers" "${RESULT_PATHS[@]}" \
-  "./Output files/.Plasma potential.txt.Ab12Cd" "./Settings and parameters/.Physical parameters.txt.Q1w2E3"
-[ "$(temporaries "$DIR")" = "$DIR/Settings and parameters/.Program settings.txt.Zz99zz" ] ||
+  "$LEFTOVER_NAME" "./Settings and parameters/.Physical parameters.txt.mardovex-Q1w2E3"
+[ "$(temporaries "$DIR")" = "$DIR/Settings and parameters/.Program settings.txt.mardovex-Zz99zz" ] ||
   fail "leftovers: temporary files now: $(temporaries "$DIR")"
 
 exit "$FAILED"

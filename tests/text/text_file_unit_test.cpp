@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "text/replacing_write.h"
 #include "text/temporary_files.h"
 #include "text/text_records.h"
 
@@ -517,23 +518,35 @@ TEST_F(FileUnitTest, FifoIsWrittenNotReplaced) {
   }
 }
 
-// Left by a killed run: a regular file of the pattern ".NAME.XXXXXX" that no
-// running writer holds. Nothing else is touched.
+// Left by a killed run: a regular file of the pattern ".NAME.mardovex-"
+// and six letters or digits that no running writer holds. Nothing else is
+// touched, the user's own hidden files beside the file least of all.
 TEST_F(FileUnitTest, StaleTemporaryFilesGoAtTheNextWrite) {
-  const char* kept[] = {".out.txt.XyZ789",  // held by a writer still running
-                        ".out.txt.AbC12",   ".out.txt.AbC1234", ".out.txt.AbC-23", ".other.txt.AbC123",
-                        "out.txt.AbC123",   ".out.txt.dir123"};
+  const char* kept[] = {".out.txt.mardovex-XyZ789",  // held by a writer still running
+                        ".out.txt.AbC123",           // the user's, of the old form
+                        ".out.txt.backup",
+                        ".out.txt.mardovex-AbC12",
+                        ".out.txt.mardovex-AbC1234",
+                        ".out.txt.mardovex-AbC-23",
+                        ".out.txt.Mardovex-AbC123",
+                        ".other.txt.mardovex-AbC123",
+                        "out.txt.mardovex-AbC123",
+                        ".out.txt.mardovex-dir123",  // a folder
+                        ".out.txt.mardovex-lnk123"};  // a link to a file of the pattern
   put("out.txt", "old\r\n");
-  put(".out.txt.AbC123", "stale");
-  put(".out.txt.q9Q9q9", "stale too");
+  put(".out.txt.mardovex-AbC123", "stale");
+  put(".out.txt.mardovex-q9Q9q9", "stale too");
   for (const char* name : kept) {
-    if (std::string_view(name) == ".out.txt.dir123") {
+    const std::string_view n(name);
+    if (n == ".out.txt.mardovex-dir123") {
       fs::create_directory(dir_ / "data" / name);
+    } else if (n == ".out.txt.mardovex-lnk123") {
+      fs::create_symlink(".out.txt.mardovex-XyZ789", dir_ / "data" / name);
     } else {
-      put(name, "keep");
+      put(name, std::string("keep ") + name);
     }
   }
-  const int held = ::open((dir_ / "data" / ".out.txt.XyZ789").c_str(), O_RDONLY);
+  const int held = ::open((dir_ / "data" / ".out.txt.mardovex-XyZ789").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   write_records("out.txt", 1);
   ::close(held);
@@ -542,7 +555,28 @@ TEST_F(FileUnitTest, StaleTemporaryFilesGoAtTheNextWrite) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listing(), expected);
   EXPECT_EQ(get("out.txt"), expected_records(1));
-  EXPECT_EQ(get(".out.txt.XyZ789"), "keep");
+  for (const char* name : kept) {
+    if (fs::is_regular_file(fs::symlink_status(dir_ / "data" / name))) {
+      EXPECT_EQ(get(name), std::string("keep ") + name);
+    }
+  }
+}
+
+// While a write is under way its temporary file carries the program's
+// marker, so that the pattern of the clean-up names it and no user's file.
+TEST_F(FileUnitTest, TheTemporaryFileCarriesTheProgramsMarker) {
+  put("out.txt", "old\r\n");
+  FileUnit unit;
+  start_write(unit, "out.txt", 20000);  // past the first flush
+  const std::vector<std::string> names = listing();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].substr(0, 18), ".out.txt.mardovex-");
+  EXPECT_EQ(names[0].size(), 24u);
+  EXPECT_TRUE(is_temporary_file_name(names[0], "out.txt"));
+  for (const char* other : {".out.txt.AbC123", ".out.txt.backup", ".out.txt.mardovex-AbC12", ".out.txt.mardovex-AbC_23"})
+    EXPECT_FALSE(is_temporary_file_name(other, "out.txt")) << other;
+  unit.close();
+  EXPECT_EQ(listing(), std::vector<std::string>{"out.txt"});
 }
 
 // The signals that end the process take the temporary file of a write under
@@ -609,7 +643,7 @@ TEST_F(FileUnitTest, RemovingTemporaryFilesBeforeAnEndLeavesTheOldFile) {
 // process looked for it (here: made again once the ending has removed it) is
 // removed by its writer, and the process ends only then.
 TEST_F(FileUnitTest, ATemporaryFileMadeWhileTheProcessEndsGoesToo) {
-  const std::string late = (dir_ / "data" / ".late.txt.AbCdEf").string();
+  const std::string late = (dir_ / "data" / ".late.txt.mardovex-AbCdEf").string();
   const int code = failure_in_child(
       [&] {
         std::atomic<bool> made{false};

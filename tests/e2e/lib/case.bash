@@ -14,7 +14,7 @@ case_state() {
 }
 
 # temporaries DIR...: the program's temporary files under the folders (a
-# dot, the file's name, a dot and six letters or digits).
+# dot, the file's name, ".mardovex-" and six letters or digits).
 temporaries() {
-  find "$@" -regextype posix-extended -regex '.*/\.[^/]+\.[A-Za-z0-9]{6}' 2>/dev/null
+  find "$@" -regextype posix-extended -regex '.*/\.[^/]+\.mardovex-[A-Za-z0-9]{6}' 2>/dev/null
 }
