@@ -33,7 +33,8 @@ constexpr std::size_t kFlushSize = std::size_t{1} << 17;
 // The system refused: no permission, or a read-only file system.
 bool refused(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-// The failure of an open (or of creating the file that replaces another).
+}  // namespace
+
 int open_failure_number(int err) {
   if (refused(err)) return kPermissionDenied;
   switch (err) {
@@ -47,6 +48,8 @@ int open_failure_number(int err) {
       return kOpenFailure;
   }
 }
+
+namespace {
 
 // open(2), again when a signal interrupts it.
 int open_retrying(const char* path, int flags) {
