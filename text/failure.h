@@ -35,4 +35,10 @@ enum FailureNumber : int {
 // of its number filled in.
 Failure io_failure(int number, int unit, const std::string& path);
 
+// The failure number of an open (or of creating the file that replaces
+// another) that the system refused with `err`: no permission or a read-only
+// file system is 9, a missing file or folder 29, a full disk or quota 38,
+// anything else 30.
+int open_failure_number(int err);
+
 }  // namespace mardovex

@@ -24,7 +24,8 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFlushSize = std::size_t{1} << 17;
 
-// The failure of an open (or of creating the file that replaces another).
+}  // namespace
+
 int open_failure_number(int err) {
   if (access_refused(err)) return kPermissionDenied;
   switch (err) {
@@ -38,6 +39,8 @@ int open_failure_number(int err) {
       return kOpenFailure;
   }
 }
+
+namespace {
 
 // The failure of a write of the file through `writer`.
 int write_failure_number(const ReplacingWrite::Error& error) {

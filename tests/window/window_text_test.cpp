@@ -2,6 +2,7 @@
 // and the graphics text of the plot labels.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,7 +244,19 @@ TEST(WindowText, LongRecordContinuesOnTheNextRows) {
     return t;
   };
   // the degree sign as two UTF-8 bytes: one character of the row
-  const std::string degrees = std::string(static_cast<std::size_t>(cols - 1), 'x') + "\xC2\xB0" + "yz";
+  const std::string degree = "\xC2\xB0";
+  const std::string degrees = std::string(static_cast<std::size_t>(cols - 1), 'x') + degree + "yz";
+  // a row that starts with it, and is full: it holds cols characters, not
+  // cols bytes
+  const std::string second_row = degree + std::string(static_cast<std::size_t>(cols - 1), 'y');
+  const std::string starts_row = std::string(static_cast<std::size_t>(cols), 'x') + second_row + "z";
+  // rows of nothing but characters of two and of three bytes
+  auto repeated = [](const std::string& c, int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += c;
+    return t;
+  };
+  const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC";
   struct Case {
     const char* name;
     std::string record;
@@ -254,6 +267,11 @@ TEST(WindowText, LongRecordContinuesOnTheNextRows) {
       {"one character over", text(cols + 1), {text(cols), text(cols + 1).substr(cols)}},
       {"three rows", text(2 * cols + 5), {text(cols), text(2 * cols).substr(cols), text(2 * cols + 5).substr(2 * cols)}},
       {"a character of two bytes at the end of a row", degrees, {degrees.substr(0, cols + 1), "yz"}},
+      {"a character of two bytes at the start of a row", starts_row,
+       {std::string(static_cast<std::size_t>(cols), 'x'), second_row, "z"}},
+      {"characters of two bytes only", repeated(e_acute, cols + 2), {repeated(e_acute, cols), repeated(e_acute, 2)}},
+      {"characters of three bytes only", repeated(euro, 2 * cols + 1),
+       {repeated(euro, cols), repeated(euro, cols), euro}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,19 +302,35 @@ TEST(WindowText, LongRecordContinuesOnTheNextRows) {
 // A clear starts a picture; it is whole once console text follows it or
 // the program waits. Until then a front end gets no pixels to show.
 TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
+  // Notes whether the picture was whole when the program began to wait for
+  // a line.
+  struct WatchingFrontEnd : ScriptedFrontEnd {
+    using ScriptedFrontEnd::ScriptedFrontEnd;
+    Window* window = nullptr;
+    std::optional<bool> whole_while_waiting;
+    std::optional<std::string> read_line() override {
+      std::vector<std::uint32_t> px;
+      whole_while_waiting = window->whole_pixels(px);
+      return ScriptedFrontEnd::read_line();
+    }
+  };
   struct Case {
     const char* name;
+    std::vector<std::string> typed;
     void (*after_drawing)(Window&);
   } cases[] = {
-      {"a record", [](Window& w) { w.put_record("Blue graph is plasma potential [V]"); }},
-      {"a sleep", [](Window& w) { w.sleep_ms(250); }},
-      {"a read", [](Window& w) { (void)w.get_record(); }},
-      {"the end of the program", [](Window& w) { w.finish_picture(); }},
+      {"a record", {}, [](Window& w) { w.put_record("Blue graph is plasma potential [V]"); }},
+      {"a sleep", {}, [](Window& w) { w.sleep_ms(250); }},
+      {"a read", {"1"}, [](Window& w) { (void)w.get_record(); }},
+      // nothing is written then: the wait alone makes the picture whole
+      {"a read at the end of the input", {}, [](Window& w) { (void)w.get_record(); }},
+      {"the end of the program", {}, [](Window& w) { w.finish_picture(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedFrontEnd script({"1"});
+    WatchingFrontEnd script(c.typed);
     Window w(200, 100);
+    script.window = &w;
     w.set_front_end(&script);
     std::vector<std::uint32_t> shown;
     ASSERT_TRUE(w.whole_pixels(shown));  // a new window is whole
@@ -309,6 +343,9 @@ TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
     EXPECT_FALSE(w.whole_pixels(during));
     EXPECT_EQ(during, shown);  // left as it was
     c.after_drawing(w);
+    if (script.whole_while_waiting) {
+      EXPECT_TRUE(*script.whole_while_waiting) << "the read waited on half a picture";
+    }
     ASSERT_TRUE(w.whole_pixels(shown));
     EXPECT_EQ(shown, w.pixels());
     EXPECT_EQ(shown[50 * 200 + 100], 0xFF0000u);
