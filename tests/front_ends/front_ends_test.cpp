@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -225,51 +226,77 @@ TEST(WindowFrontEnd, DescriptorInputTellsAFolderFromTheEnd) {
 std::atomic<int> interruptions{0};
 extern "C" void count_interruption(int) { interruptions.fetch_add(1); }
 
-// A signal that interrupts a read waiting on a pipe (its handler set without
-// SA_RESTART, so the system call returns EINTR) is not a read error: the
-// read is made again and gets the line that comes after it.
-TEST(WindowFrontEnd, DescriptorInputReadsOnAfterASignal) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+// A read that waits on a pipe and is interrupted by a signal (its handler
+// set without SA_RESTART, so read(2) returns EINTR), or a pipe left
+// non-blocking (read(2) returns EAGAIN until a line comes), is no read
+// error: the read waits on and gets the line that comes after.
+TEST(WindowFrontEnd, DescriptorInputWaitsThroughSignalsAndNonBlockingPipes) {
+  struct Case {
+    const char* name;
+    bool non_blocking;
+    std::vector<long> waiting_calls;  // the system calls the reader waits in
+  } cases[] = {
+      {"a signal", false, {SYS_read}},
+      {"non-blocking", true, {SYS_poll, SYS_ppoll}},
+  };
   struct sigaction action {}, old {};
   action.sa_handler = count_interruption;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
-  interruptions = 0;
-
-  DescriptorInput buffer(fds[0]);
-  std::istream in(&buffer);
-  std::ostringstream out;
-  TerminalFrontEnd terminal(in, out, [](int) {});
-  std::atomic<pid_t> reader_tid{0};
-  ReadResult got;
-  std::thread reader([&] {
-    reader_tid = static_cast<pid_t>(syscall(SYS_gettid));
-    got = read_once(terminal);
-  });
-  // Wait (without a clock: the system call's number is in /proc) until the
-  // reader sits in read(2), then interrupt it.
-  bool waiting_in_read = false;
-  while (reader_tid == 0) std::this_thread::yield();
-  const std::string syscall_file = "/proc/self/task/" + std::to_string(reader_tid.load()) + "/syscall";
-  for (long tries = 0; tries < 10'000'000 && !waiting_in_read; ++tries) {
-    std::ifstream f(syscall_file);
-    long number = -1;
-    if (!(f >> number)) break;  // not readable here
-    waiting_in_read = number == SYS_read;
-    if (!waiting_in_read) std::this_thread::yield();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    if (c.non_blocking) fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    interruptions = 0;
+    DescriptorInput buffer(fds[0]);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    TerminalFrontEnd terminal(in, out, [](int) {});
+    std::atomic<pid_t> reader_tid{0};
+    std::atomic<bool> done{false};
+    ReadResult got;
+    std::thread reader([&] {
+      reader_tid = static_cast<pid_t>(syscall(SYS_gettid));
+      got = read_once(terminal);
+      done = true;
+    });
+    // Wait (without a clock: the system call's number is in /proc) until
+    // the reader waits for input, then interrupt it or give it its line.
+    // A reader that gives up before its line comes has failed.
+    bool waiting = false, unseen = false;
+    while (reader_tid == 0) std::this_thread::yield();
+    const std::string syscall_file = "/proc/self/task/" + std::to_string(reader_tid.load()) + "/syscall";
+    for (long tries = 0; tries < 10'000'000 && !waiting && !done; ++tries) {
+      // the number of the system call the thread waits in, or "running"
+      std::ifstream f(syscall_file);
+      std::string first;
+      if (!(f >> first)) {
+        unseen = !done;  // not readable here
+        break;
+      }
+      const long number = first == "running" ? -2 : std::atol(first.c_str());
+      waiting = std::find(c.waiting_calls.begin(), c.waiting_calls.end(), number) != c.waiting_calls.end();
+      if (!waiting) std::this_thread::yield();
+    }
+    if (waiting && !c.non_blocking) {
+      pthread_kill(reader.native_handle(), SIGUSR1);
+      while (interruptions == 0) std::this_thread::yield();
+    }
+    const bool written = write(fds[1], "42\n", 3) == 3;
+    reader.join();
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_TRUE(written);
+    if (unseen) {
+      std::cout << "[  SKIPPED ] cannot see the reader wait in " << syscall_file << "\n";
+      continue;
+    }
+    EXPECT_EQ(interruptions, c.non_blocking ? 0 : 1);
+    EXPECT_EQ(got, ReadResult(std::string("42"))) << describe(got);
   }
-  if (waiting_in_read) pthread_kill(reader.native_handle(), SIGUSR1);
-  while (waiting_in_read && interruptions == 0) std::this_thread::yield();
-  ASSERT_EQ(write(fds[1], "42\n", 3), 3);
-  reader.join();
   sigaction(SIGUSR1, &old, nullptr);
-  close(fds[0]);
-  close(fds[1]);
-  if (!waiting_in_read) GTEST_SKIP() << "cannot see the reader waiting in read(2) in " << syscall_file;
-  EXPECT_EQ(interruptions, 1);
-  EXPECT_EQ(got, ReadResult(std::string("42"))) << describe(got);
 }
 
 // The desktop window's typing: text is added while the line stays within
