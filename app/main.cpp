@@ -10,6 +10,7 @@
 int main() {
   // Before any thread starts, so that every thread inherits it.
   mardovex::install_process_signal_handling();
+  mardovex::read_standard_input_from_descriptor();
   return mardovex::run_in_window([](mardovex::Window& window) {
     // One program per case folder, turned away before any file is touched.
     if (!mardovex::lock_case_folder(window)) return 1;

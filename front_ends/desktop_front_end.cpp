@@ -78,11 +78,12 @@ class Desktop : public FrontEnd {
     urgent_ = true;
     wake();
     cv_.wait(l, [&] { return !lines_.empty(); });
-    std::string line = std::move(lines_.front());
+    Completed next = std::move(lines_.front());
     lines_.pop_front();
     reading_ = false;
     wake();
-    return line;
+    if (next.failure != 0) throw console_read_failure(next.failure);
+    return std::move(next.line);
   }
   void changed() override {
     if (!dirty_.exchange(true)) wake();
@@ -178,23 +179,42 @@ class Desktop : public FrontEnd {
     if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONUP) urgent_ = true;
     if (box_open_) return handle_box(e);
     if (e.type == SDL_TEXTINPUT) {
-      typing_ += e.text.text;
-      if (reading_) window_.show_pending_input(typing_);
+      switch (append_typed(typing_, e.text.text)) {
+        case TypedLine::Kept:
+          if (reading_) window_.show_pending_input(typing_);
+          break;
+        case TypedLine::TooLong:
+          complete({std::string(), kSyntaxError});
+          break;
+        case TypedLine::NoMemory:
+          complete({std::string(), kInsufficientMemory});
+          break;
+      }
     } else if (e.type == SDL_KEYDOWN) {
       const SDL_Keycode k = e.key.keysym.sym;
       if (k == SDLK_BACKSPACE) {
         erase_last_character(typing_);
         if (reading_) window_.show_pending_input(typing_);
       } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_RETURN2) {
-        lines_.push_back(std::move(typing_));
-        typing_.clear();
-        // the read is answered: later keys wait for the next one
-        reading_ = false;
-        echo_shown_ = false;
-        cv_.notify_one();
+        complete({std::move(typing_), 0});
       }
     }
     return std::nullopt;
+  }
+
+  // A typed line completed (or one that failed), for the program's read;
+  // the line being typed starts anew. Called with mu_ held.
+  struct Completed {
+    std::string line;
+    int failure;  // 0, or the failure its read meets instead of a line
+  };
+  void complete(Completed typed) {
+    lines_.push_back(std::move(typed));
+    typing_.clear();
+    // the read is answered: later keys wait for the next one
+    reading_ = false;
+    echo_shown_ = false;
+    cv_.notify_one();
   }
 
   std::optional<int> handle_box(const SDL_Event& e) {
@@ -340,8 +360,8 @@ class Desktop : public FrontEnd {
 
   std::mutex mu_;  // taken before the window's lock, never after
   std::condition_variable cv_;
-  std::deque<std::string> lines_;  // typed and completed, not yet read
-  std::string typing_;             // the line being typed
+  std::deque<Completed> lines_;  // typed and completed, not yet read
+  std::string typing_;           // the line being typed
   bool reading_ = false;
   bool echo_shown_ = false;
   bool finished_ = false;

@@ -1,14 +1,62 @@
 #include "front_ends/front_ends.h"
 
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <new>
+#include <system_error>
 
 #include "front_ends/clock.h"
 
 namespace mardovex {
+
+Failure console_read_failure(int number) {
+  if (number == kInsufficientMemory) return Failure(kInsufficientMemory, "insufficient virtual memory");
+  return io_failure(number, kConsoleInputUnit, kConsoleName);
+}
+
+DescriptorInput::int_type DescriptorInput::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+    if (n > 0) {
+      setg(buffer_, buffer_, buffer_ + n);
+      return traits_type::to_int_type(*gptr());
+    }
+    if (n == 0) return traits_type::eof();
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd wait{fd_, POLLIN, 0};
+      if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    throw std::system_error(errno, std::generic_category(), "read");
+  }
+}
+
+void read_standard_input_from_descriptor() {
+  static DescriptorInput standard_input(STDIN_FILENO);
+  std::cin.rdbuf(&standard_input);
+}
+
+TypedLine append_typed(std::string& typing, std::string_view text) {
+  if (text.size() > kMaxConsoleLine - std::min(typing.size(), kMaxConsoleLine)) {
+    std::string().swap(typing);
+    return TypedLine::TooLong;
+  }
+  try {
+    typing.append(text);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(typing);
+    return TypedLine::NoMemory;
+  }
+  return TypedLine::Kept;
+}
 
 TerminalFrontEnd::TerminalFrontEnd(std::istream& in, std::ostream& out,
                                    std::function<void(int)> sleeper)
@@ -25,8 +73,41 @@ void TerminalFrontEnd::record_written(std::string_view record) {
 
 std::optional<std::string> TerminalFrontEnd::read_line() {
   out_.flush();
+  using traits = std::char_traits<char>;
+  std::streambuf* buffer = in_.rdbuf();
+  if (in_.bad() || !buffer) throw console_read_failure(kReadError);
+  if (!in_.good()) return std::nullopt;  // an earlier read met the end: it stays ended
+  // Read through the buffer itself, a character at a time, so that the
+  // line never grows past its bound and a read error is not taken for the
+  // end of the input.
   std::string line;
-  if (!std::getline(in_, line)) return std::nullopt;
+  try {
+    for (;;) {
+      const traits::int_type c = buffer->sbumpc();
+      if (traits::eq_int_type(c, traits::eof())) {
+        if (line.empty()) {
+          in_.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+          return std::nullopt;
+        }
+        in_.setstate(std::ios_base::eofbit);  // a last line without its line end
+        break;
+      }
+      if (c == '\n') break;
+      // (a CR may follow a line of the full length: it belongs to a CR LF end)
+      if (line.size() >= kMaxConsoleLine && !(line.size() == kMaxConsoleLine && c == '\r')) {
+        throw console_read_failure(kSyntaxError);
+      }
+      line.push_back(traits::to_char_type(c));
+    }
+  } catch (const Failure&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    std::string().swap(line);
+    throw console_read_failure(kInsufficientMemory);
+  } catch (const std::exception&) {
+    in_.setstate(std::ios_base::badbit);
+    throw console_read_failure(kReadError);
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();  // typed on another system
   return line;
 }

@@ -9,18 +9,35 @@
 //                                    program has returned (or failed); a
 //                                    picture that cannot be written turns
 //                                    exit code 0 into 1
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
+#include "text/failure.h"
 #include "window/window.h"
 
 namespace mardovex {
 
+// The longest console line a read takes, in bytes before its line end, in
+// the terminal and in the desktop window alike. No answer the program asks
+// for comes near it; a longer line is no value and ends the read at once
+// with the console's syntax failure (59), so that a line without end (a
+// device or a wrong file as standard input, a paste) holds no more memory.
+inline constexpr std::size_t kMaxConsoleLine = std::size_t{1} << 20;
+
+// The failure that ends a console read: the console's input failure of that
+// number, or failure 41 for memory the system refuses (kInsufficientMemory).
+Failure console_read_failure(int number);
+
 // Console records printed as lines on an output stream, typed lines read
-// from an input stream; the end of the input ends every read.
+// from an input stream; the end of the input ends every read. A line longer
+// than kMaxConsoleLine is failure 59, an exception thrown by the stream's
+// buffer (a read the system refuses) failure 39, memory refused for the
+// line failure 41.
 class TerminalFrontEnd : public FrontEnd {
  public:
   TerminalFrontEnd(std::istream& in, std::ostream& out,
@@ -34,6 +51,35 @@ class TerminalFrontEnd : public FrontEnd {
   std::ostream& out_;
   std::function<void(int)> sleeper_;
 };
+
+// A file descriptor as a stream buffer: the end of its input is the end
+// (read gives 0), a read the system refuses (standard input a folder) throws
+// std::system_error, which the terminal tells apart from the end. A read
+// interrupted by a signal, or made on a descriptor left non-blocking, is
+// made again.
+class DescriptorInput : public std::streambuf {
+ public:
+  explicit DescriptorInput(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  int fd_;
+  char buffer_[1 << 16];
+};
+
+// For the start of the process: std::cin reads standard input through a
+// DescriptorInput (the C library's stream would give a read error as the
+// end of the input).
+void read_standard_input_from_descriptor();
+
+// The desktop window's line being typed, with the text of one keystroke or
+// paste added: Kept, or TooLong when the line would pass kMaxConsoleLine
+// and NoMemory when the system refuses the memory; in both the line is
+// emptied and the read it answers is to meet failure 59 or 41.
+enum class TypedLine { Kept, TooLong, NoMemory };
+TypedLine append_typed(std::string& typing, std::string_view text);
 
 enum class FrontEndKind { Desktop, Terminal };
 

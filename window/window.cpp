@@ -469,7 +469,19 @@ std::optional<std::string> Window::get_record() {
   FrontEnd* fe = front_end();
   if (!fe) return std::nullopt;
   // The lock is not held while waiting: the window thread keeps drawing.
-  std::optional<std::string> line = fe->read_line();
+  std::optional<std::string> line;
+  try {
+    line = fe->read_line();
+  } catch (...) {
+    // A read that fails leaves no echo of what was typed: the failure's
+    // report follows the prompt as the end of the input would.
+    {
+      std::lock_guard<std::mutex> l(lock_);
+      m_->restore_echo();
+    }
+    fe->changed();
+    throw;
+  }
   {
     std::lock_guard<std::mutex> l(lock_);
     if (line) m_->write_record(*line);

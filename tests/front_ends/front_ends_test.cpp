@@ -1,12 +1,25 @@
 // Choosing the front end, the terminal front end, and the run of a program
 // in the window with its snapshot.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <variant>
 
 #include "front_ends/front_ends.h"
 
@@ -63,6 +76,258 @@ TEST(WindowFrontEnd, TerminalPrintsRecordsAndReadsLinesUntilTheInputEnds) {
   EXPECT_EQ(out.str(), " Enter a number\n\n");
   EXPECT_EQ(w.text_row(), 7);
   EXPECT_EQ(sleeps, std::vector<int>{2000});
+}
+
+// An input that gives some text and then ends, fails or goes on without
+// end, in pieces of at most 4096 characters as a pipe would; counts what
+// was taken.
+class SourceBuffer : public std::streambuf {
+ public:
+  enum class After { End, Endless, ReadError, NoMemory };
+  SourceBuffer(std::string text, After after) : text_(std::move(text)), after_(after) {}
+  std::size_t taken() const { return taken_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (pos_ < text_.size()) {
+      const std::size_t n = std::min<std::size_t>(4096, text_.size() - pos_);
+      piece_.assign(text_, pos_, n);
+      pos_ += n;
+    } else {
+      switch (after_) {
+        case After::End:
+          return traits_type::eof();
+        case After::Endless:
+          // endless for the reader; a reader that knows no bound stops at
+          // 16 lines' worth, so that its test fails rather than fills memory
+          if (taken_ >= text_.size() + 16 * kMaxConsoleLine) return traits_type::eof();
+          piece_.assign(4096, 'x');
+          break;
+        case After::ReadError:
+          throw std::system_error(EIO, std::generic_category(), "read");
+        case After::NoMemory:
+          throw std::bad_alloc();
+      }
+    }
+    taken_ += piece_.size();
+    setg(piece_.data(), piece_.data(), piece_.data() + piece_.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string text_, piece_;
+  After after_;
+  std::size_t pos_ = 0, taken_ = 0;
+};
+
+// What one read gives: a line, the end of the input, or a failure's number.
+struct EndOfInput {
+  bool operator==(const EndOfInput&) const = default;
+};
+using ReadResult = std::variant<std::string, EndOfInput, int>;
+
+ReadResult read_once(FrontEnd& front_end) {
+  try {
+    std::optional<std::string> line = front_end.read_line();
+    if (!line) return EndOfInput{};
+    return *line;
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.what(), std::string(f.number() == kInsufficientMemory
+                                         ? "insufficient virtual memory"
+                                         : io_failure(f.number(), kConsoleInputUnit, kConsoleName).what()));
+    return f.number();
+  }
+}
+
+std::string describe(const ReadResult& r) {
+  if (const auto* line = std::get_if<std::string>(&r)) return "a line of " + std::to_string(line->size());
+  if (std::holds_alternative<EndOfInput>(r)) return "the end";
+  return "failure " + std::to_string(std::get<int>(r));
+}
+
+// A console line holds at most kMaxConsoleLine characters before its line
+// end; a longer one is failure 59 as soon as the bound is passed, however
+// much follows (an endless line is not read to its end). Only the real end
+// of the input is the end; a read the system refuses is failure 39 and
+// memory it refuses failure 41, and a failed input stays failed.
+TEST(WindowFrontEnd, TerminalReadsAreBoundedAndTellErrorsFromTheEnd) {
+  using After = SourceBuffer::After;
+  const std::string full(kMaxConsoleLine, '7');
+  const std::string over(kMaxConsoleLine + 1, '7');
+  const ReadResult end = EndOfInput{};
+  struct Case {
+    const char* name;
+    std::string text;
+    After after;
+    std::vector<ReadResult> reads;
+  } cases[] = {
+      {"lines at the bound, LF or CR LF", full + "\n" + full + "\r\n1\n", After::End,
+       {full, full, std::string("1"), end, end}},
+      {"a last line without its end", "5\n" + full, After::End, {std::string("5"), full, end}},
+      {"one past the bound", over + "\n1\n", After::End, {kSyntaxError}},
+      {"one past the bound, no line end", "1\n" + over, After::End, {std::string("1"), kSyntaxError}},
+      {"a CR that does not end the line", full + "\rx\n", After::End, {kSyntaxError}},
+      {"a line without end", "2\n", After::Endless, {std::string("2"), kSyntaxError}},
+      {"empty input", "", After::End, {end, end}},
+      {"read error at once", "", After::ReadError, {kReadError, kReadError}},
+      {"read error within a line", "1\n23", After::ReadError, {std::string("1"), kReadError, kReadError}},
+      {"memory refused", "1\n23", After::NoMemory, {std::string("1"), kInsufficientMemory}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SourceBuffer source(c.text, c.after);
+    std::istream in(&source);
+    std::ostringstream out;
+    TerminalFrontEnd terminal(in, out, [](int) {});
+    for (std::size_t i = 0; i < c.reads.size(); ++i) {
+      const ReadResult got = read_once(terminal);
+      EXPECT_EQ(got, c.reads[i]) << "read " << i + 1 << ": " << describe(got) << ", expected "
+                                 << describe(c.reads[i]);
+    }
+    // The bound is kept while reading: no more is taken than the line and
+    // one piece of the input beyond it.
+    EXPECT_LE(source.taken(), c.text.size() + kMaxConsoleLine + 4096 + 1);
+  }
+}
+
+// A pipe, whose writer has gone, through DescriptorInput; a folder as the
+// input, whose every read fails (EISDIR); both as the terminal reads them.
+TEST(WindowFrontEnd, DescriptorInputTellsAFolderFromTheEnd) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "1\r\n2", 4), 4);
+  close(fds[1]);
+  const int folder = open(fs::temp_directory_path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  struct Case {
+    const char* name;
+    int fd;
+    std::vector<ReadResult> reads;
+  } cases[] = {
+      {"a pipe", fds[0], {std::string("1"), std::string("2"), EndOfInput{}, EndOfInput{}}},
+      {"a folder", folder, {kReadError, kReadError}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescriptorInput buffer(c.fd);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    TerminalFrontEnd terminal(in, out, [](int) {});
+    for (const ReadResult& expected : c.reads) {
+      const ReadResult got = read_once(terminal);
+      EXPECT_EQ(got, expected) << describe(got) << ", expected " << describe(expected);
+    }
+  }
+  close(fds[0]);
+  close(folder);
+}
+
+std::atomic<int> interruptions{0};
+extern "C" void count_interruption(int) { interruptions.fetch_add(1); }
+
+// A read that waits on a pipe and is interrupted by a signal (its handler
+// set without SA_RESTART, so read(2) returns EINTR), or a pipe left
+// non-blocking (read(2) returns EAGAIN until a line comes), is no read
+// error: the read waits on and gets the line that comes after.
+TEST(WindowFrontEnd, DescriptorInputWaitsThroughSignalsAndNonBlockingPipes) {
+  struct Case {
+    const char* name;
+    bool non_blocking;
+    std::vector<long> waiting_calls;  // the system calls the reader waits in
+  } cases[] = {
+      {"a signal", false, {SYS_read}},
+      {"non-blocking", true, {SYS_poll, SYS_ppoll}},
+  };
+  struct sigaction action {}, old {};
+  action.sa_handler = count_interruption;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    if (c.non_blocking) fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    interruptions = 0;
+    DescriptorInput buffer(fds[0]);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    TerminalFrontEnd terminal(in, out, [](int) {});
+    std::atomic<pid_t> reader_tid{0};
+    std::atomic<bool> done{false};
+    ReadResult got;
+    std::thread reader([&] {
+      reader_tid = static_cast<pid_t>(syscall(SYS_gettid));
+      got = read_once(terminal);
+      done = true;
+    });
+    // Wait (without a clock: the system call's number is in /proc) until
+    // the reader waits for input, then interrupt it or give it its line.
+    // A reader that gives up before its line comes has failed.
+    bool waiting = false, unseen = false;
+    while (reader_tid == 0) std::this_thread::yield();
+    const std::string syscall_file = "/proc/self/task/" + std::to_string(reader_tid.load()) + "/syscall";
+    for (long tries = 0; tries < 10'000'000 && !waiting && !done; ++tries) {
+      // the number of the system call the thread waits in, or "running"
+      std::ifstream f(syscall_file);
+      std::string first;
+      if (!(f >> first)) {
+        unseen = !done;  // not readable here
+        break;
+      }
+      const long number = first == "running" ? -2 : std::atol(first.c_str());
+      waiting = std::find(c.waiting_calls.begin(), c.waiting_calls.end(), number) != c.waiting_calls.end();
+      if (!waiting) std::this_thread::yield();
+    }
+    if (waiting && !c.non_blocking) {
+      pthread_kill(reader.native_handle(), SIGUSR1);
+      while (interruptions == 0) std::this_thread::yield();
+    }
+    const bool written = write(fds[1], "42\n", 3) == 3;
+    reader.join();
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_TRUE(written);
+    if (unseen) {
+      std::cout << "[  SKIPPED ] cannot see the reader wait in " << syscall_file << "\n";
+      continue;
+    }
+    EXPECT_EQ(interruptions, c.non_blocking ? 0 : 1);
+    EXPECT_EQ(got, ReadResult(std::string("42"))) << describe(got);
+  }
+  sigaction(SIGUSR1, &old, nullptr);
+}
+
+// The desktop window's typing: text is added while the line stays within
+// the bound; a keystroke or paste that would pass it empties the line, and
+// typing starts anew after it.
+TEST(WindowFrontEnd, TypedLineIsBounded) {
+  struct Case {
+    const char* name;
+    std::size_t before;
+    std::size_t added;
+    TypedLine expected;
+  } cases[] = {
+      {"a keystroke", 3, 1, TypedLine::Kept},
+      {"up to the bound", kMaxConsoleLine - 4, 4, TypedLine::Kept},
+      {"nothing added at the bound", kMaxConsoleLine, 0, TypedLine::Kept},
+      {"one past the bound", kMaxConsoleLine - 4, 5, TypedLine::TooLong},
+      {"a keystroke at the bound", kMaxConsoleLine, 1, TypedLine::TooLong},
+      {"a paste longer than the bound", 0, kMaxConsoleLine + 1, TypedLine::TooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string typing(c.before, 'a');
+    EXPECT_EQ(append_typed(typing, std::string(c.added, 'b')), c.expected);
+    if (c.expected == TypedLine::Kept) {
+      EXPECT_EQ(typing, std::string(c.before, 'a') + std::string(c.added, 'b'));
+    } else {
+      EXPECT_EQ(typing, "");
+      EXPECT_EQ(append_typed(typing, "é"), TypedLine::Kept);
+      EXPECT_EQ(typing, "é");
+    }
+  }
 }
 
 // Runs a program through run_in_window on the terminal front end, with

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text/failure.h"
 #include "window/fonts.h"
 #include "window/window.h"
 
@@ -151,6 +152,40 @@ TEST(WindowText, PendingInputIsReplacedByTheCompletedLine) {
   expected.settextcolorrgb(0);
   expected.put_record("prompt");
   expected.put_record("12");
+  EXPECT_EQ(w.pixels(), expected.pixels());
+}
+
+// A read that fails (a line too long, a read error) takes back the echo of
+// what was typed: the failure's report stands right under the prompt, as
+// after the end of the input.
+TEST(WindowText, FailedReadLeavesNoEcho) {
+  struct Failing : FrontEnd {
+    Window* window = nullptr;
+    std::optional<std::string> read_line() override {
+      window->show_pending_input("12345");
+      throw Failure(kSyntaxError, "too long");
+    }
+    void sleep_ms(int) override {}
+  } failing;
+  Window w, expected;
+  failing.window = &w;
+  w.set_front_end(&failing);
+  for (Window* x : {&w, &expected}) {
+    x->setbkcolor(kPaletteBrightWhite);
+    x->FQclearscreen(0);
+    x->settextcolorrgb(0);
+    x->put_record("prompt");
+  }
+  try {
+    w.get_record();
+    ADD_FAILURE() << "the read did not fail";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), kSyntaxError);
+  }
+  EXPECT_EQ(w.text_row(), 2);
+  EXPECT_EQ(w.pixels(), expected.pixels());
+  w.put_record(" Failure 59");
+  expected.put_record(" Failure 59");
   EXPECT_EQ(w.pixels(), expected.pixels());
 }
 
