@@ -128,7 +128,8 @@ int run_main_program(Window& window, std::function<std::uint64_t()> seed_source)
   } catch (const Failure& f) {
     report_failure(window, f.number(), f.what());
   } catch (const std::bad_alloc&) {
-    report_failure(window, kInsufficientMemory, "insufficient virtual memory");
+    const Failure f = memory_failure();
+    report_failure(window, f.number(), f.what());
   } catch (const std::exception& e) {
     // Not a failure the program knows by number; still a report, not a crash.
     report_end(window, std::string("Internal error: ") + e.what());

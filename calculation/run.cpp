@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 
 [[noreturn]] void insufficient_memory() {
-  throw Failure(kInsufficientMemory, "insufficient virtual memory");
+  throw memory_failure();
 }
 
 [[noreturn]] void size_overflow() {

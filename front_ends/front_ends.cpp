@@ -17,7 +17,7 @@
 namespace mardovex {
 
 Failure console_read_failure(int number) {
-  if (number == kInsufficientMemory) return Failure(kInsufficientMemory, "insufficient virtual memory");
+  if (number == kInsufficientMemory) return memory_failure();
   return io_failure(number, kConsoleInputUnit, kConsoleName);
 }
 

@@ -34,6 +34,8 @@ enum FailureNumber : int {
 // The failure of a text-layer operation on a unit and file, with the message
 // of its number filled in.
 Failure io_failure(int number, int unit, const std::string& path);
+// The failure of memory the system refuses (41).
+Failure memory_failure();
 
 // The failure number of an open (or of creating the file that replaces
 // another) that the system refused with `err`: no permission or a read-only

@@ -53,6 +53,8 @@ Failure io_failure(int number, int unit, const std::string& path) {
   return Failure(number, std::move(message));
 }
 
+Failure memory_failure() { return Failure(kInsufficientMemory, "insufficient virtual memory"); }
+
 // ---- the console -----------------------------------------------------------
 
 void console_write_free(ConsoleDevice& console, std::initializer_list<OutItem> items) {
