@@ -5,11 +5,15 @@
 # must need nothing inside the checkout or its build. The copy is built as
 # this build is (a sanitizer build reads its options before main).
 #
-# bash private_checkout.sh SOURCE_DIR BUILD_TYPE SANITIZE SCRIPT...
-# (SCRIPT: names in tests/e2e/)
+# bash private_checkout.sh SOURCE_DIR CMAKE OPTION... -- SCRIPT...
+# (CMAKE and its configure options as this build's; SCRIPT: names in
+# tests/e2e/)
 set -u
-src="$1" build_type="$2" sanitize="$3"
-shift 3
+src="$1" cmake="$2"
+shift 2
+options=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+shift
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: only root switches to another user; an ordinary user reads its own checkout"
@@ -35,9 +39,8 @@ fi
 [ -f "$copy/CMakeLists.txt" ] || { echo "FAIL: the copy of $src holds no CMakeLists.txt"; exit 1; }
 
 build="$copy/build"
-if ! cmake -S "$copy" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" -DMARDOVEX_SANITIZE="$sanitize" \
-  -DMARDOVEX_BENCH=OFF >"$top/build.log" 2>&1 ||
-  ! cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-4}" \
+if ! "$cmake" -S "$copy" -B "$build" "${options[@]}" >"$top/build.log" 2>&1 ||
+  ! "$cmake" --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-4}" \
     --target mardovex $(cd "$copy/tests/programs" && ls *.cpp | sed 's/\.cpp$//') >>"$top/build.log" 2>&1; then
   tail -n 40 "$top/build.log"
   echo "FAIL: the copy in $top did not build"
