@@ -174,18 +174,31 @@ struct Window::Model {
   struct LastRow {
     std::size_t start, chars;
   };
+  //
+  // A text of more rows than the window holds pushes its first rows off the
+  // top before it ends: those are never drawn, and the scroll they would
+  // have made one row at a time is made at once before the next row that
+  // is. The pixels are the same, and a very long line costs what the
+  // window shows, not a scroll of the whole picture per row.
   LastRow write_rows(std::string_view text) {
     load_console_font();
     const std::size_t per_row = static_cast<std::size_t>(columns());
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const std::size_t total_rows = std::max<std::size_t>(1, (characters + per_row - 1) / per_row);
+    const std::size_t window_rows = static_cast<std::size_t>(rows());
+    const std::size_t unseen = total_rows > window_rows ? total_rows - window_rows : 0;
     std::size_t start = 0, chars = 0;
-    for (;;) {
+    for (std::size_t row = 0;; ++row) {
       std::size_t end = start;
       for (chars = 0; end < text.size() && chars < per_row; ++chars) {
         ++end;  // one character: its lead byte and any continuation bytes
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
       }
-      make_cursor_visible();
-      draw_console_text(text.substr(start, end - start));
+      if (row >= unseen) {
+        make_cursor_visible();
+        draw_console_text(text.substr(start, end - start));
+      }
       if (end >= text.size()) return {start, chars};
       start = end;
       ++text_row;

@@ -334,6 +334,53 @@ TEST(WindowText, LongRecordContinuesOnTheNextRows) {
   EXPECT_EQ(w.pixels(), expected.pixels());
 }
 
+// A record of more rows than the window holds leaves the picture that as
+// many one-row records would: its last rows, the older text and graphics
+// scrolled away. Whatever row it starts on, and whatever its characters.
+TEST(WindowText, RecordLongerThanTheWindowLeavesItsLastRows) {
+  Window probe;
+  const int cols = probe.text_columns(), rows = probe.text_rows();
+  auto mixed = [](int n) {
+    static const char* const kChars[] = {"a", "\xC3\xA9", "7", "\xE2\x82\xAC", " ", "Z", "\xC2\xB0"};
+    std::vector<std::string> characters;
+    for (int i = 0; i < n; ++i) characters.emplace_back(kChars[(i * 5 + i / 7) % 7]);
+    return characters;
+  };
+  struct Case {
+    const char* name;
+    int rows_before;  // records written first
+    int characters;
+  } cases[] = {
+      {"one row more than the window, from the top", 0, (rows + 1) * cols},
+      {"three windows and a bit, from the middle", rows / 2, 3 * rows * cols + 11},
+      {"exactly two windows, from the last row", rows - 1, 2 * rows * cols},
+      {"one window exactly, after a full window", rows + 3, rows * cols},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> characters = mixed(c.characters);
+    std::string record;
+    for (const std::string& ch : characters) record += ch;
+    Window w, expected;
+    for (Window* x : {&w, &expected}) {
+      // graphics under the text, which the scroll takes along
+      x->setcolorrgb(static_cast<std::int32_t>(rgb(200, 30, 30)));
+      x->f_moveto(0, 0);
+      x->lineto_w(x->width() - 1, x->height() - 1);
+      for (int i = 1; i <= c.rows_before; ++i) x->put_record("before " + std::to_string(i));
+    }
+    w.put_record(record);
+    for (std::size_t i = 0; i < characters.size(); i += static_cast<std::size_t>(cols)) {
+      std::string row;
+      for (std::size_t k = i; k < std::min(characters.size(), i + static_cast<std::size_t>(cols)); ++k)
+        row += characters[k];
+      expected.put_record(row);
+    }
+    EXPECT_EQ(w.text_row(), expected.text_row());
+    EXPECT_EQ(w.pixels(), expected.pixels());
+  }
+}
+
 // A clear starts a picture; it is whole once console text follows it or
 // the program waits. Until then a front end gets no pixels to show.
 TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
