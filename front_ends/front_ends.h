@@ -96,9 +96,9 @@ std::string announced_displays();
 // Opens the window on the chosen front end, runs `program` (in the desktop
 // window on a thread of its own, the calling thread running the event loop;
 // in the terminal on the calling thread), saves the snapshot, shows the end
-// of the run, and returns the process's exit code: the program's own, or 1 when the front end cannot be
-// opened as asked. A desktop window closed while the program still works
-// ends the process at once with exit code 1.
+// of the run, and returns the process's exit code: the program's own, or 1
+// when the front end cannot be opened as asked. A desktop window closed
+// while the program still works ends the process at once with exit code 1.
 int run_in_window(const std::function<int(Window&)>& program);
 
 // ---- the desktop window (desktop_front_end.cpp) -----------------------------
