@@ -52,15 +52,6 @@ int write_failure_number(const ReplacingWrite::Error& error) {
   return kWriteError;
 }
 
-// open(2), again when a signal interrupts it.
-int open_retrying(const char* path, int flags) {
-  int fd = -1;
-  do {
-    fd = ::open(path, flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 std::string absolute_path(const std::string& relative) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(relative, ec);

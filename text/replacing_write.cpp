@@ -73,15 +73,6 @@ void remove_stale_temporaries(const std::string& dir, const std::string& prefix)
   ::closedir(d);
 }
 
-// open(2), again when a signal interrupts it.
-int open_retrying(const char* path, int flags) {
-  int fd = -1;
-  do {
-    fd = ::open(path, flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // The name a chain of links ends at, whether or not a file has it yet; the
 // error number, or 0.
 int follow_links(std::string& path) {
@@ -105,6 +96,15 @@ int follow_links(std::string& path) {
 }
 
 }  // namespace
+
+// open(2), again when a signal interrupts it.
+int open_retrying(const char* path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 bool is_temporary_file_name(std::string_view name, std::string_view file_name) {
   return has_temporary_form(name, temporary_prefix(file_name));

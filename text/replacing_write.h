@@ -23,6 +23,9 @@ bool is_temporary_file_name(std::string_view name, std::string_view file_name);
 // The system refused: no permission, or a read-only file system.
 bool access_refused(int err);
 
+// open(2), again when a signal interrupts it.
+int open_retrying(const char* path, int flags);
+
 // The status of the file at `path`, a missing file being created empty
 // first (a missing folder is not); the error number, or 0.
 int stat_creating(const std::string& path, struct stat& st);

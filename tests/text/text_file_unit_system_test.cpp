@@ -24,6 +24,7 @@
 
 #include "text/temporary_files.h"
 #include "text/text_records.h"
+#include "tests/text/text_test_support.h"
 
 namespace mardovex {
 namespace {
@@ -37,25 +38,7 @@ std::string contents(const fs::path& file) {
   return ss.str();
 }
 
-// A temporary folder of its own for each test, removed at the end.
-class ScratchFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "mardovex-system-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::create_directory(dir_ / "data");
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::remove_all(dir_, ec);
-  }
-  fs::path old_;
-  fs::path dir_;
-};
+class ScratchFolder : public testing::DataFolderTest {};
 
 // Runs `action` in a child process and returns its exit code (-1 when it
 // did not exit).

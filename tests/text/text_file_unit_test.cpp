@@ -21,38 +21,18 @@
 #include "text/replacing_write.h"
 #include "text/temporary_files.h"
 #include "text/text_records.h"
+#include "tests/text/text_test_support.h"
 
 namespace mardovex {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary working directory with one folder "data" in it.
-class FileUnitTest : public ::testing::Test {
+class FileUnitTest : public testing::DataFolderTest {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "mardovex-text-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::create_directory(dir_ / "data");
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::permissions(dir_ / "data", fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
-  }
   void put(const std::string& name, const std::string& bytes) {
     std::ofstream out(dir_ / "data" / name, std::ios::binary);
     out << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(dir_ / "data" / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
   }
   std::string full(const std::string& name) { return (fs::current_path() / "data" / name).string(); }
   // Names in the folder, temporary files included.
@@ -74,9 +54,6 @@ class FileUnitTest : public ::testing::Test {
       }
     }
   }
-
-  fs::path old_;
-  fs::path dir_;
 };
 
 // Opens data/NAME and writes `records` records of two numbers, not closing.

@@ -1,9 +1,44 @@
 #pragma once
 // Helpers of the text-record tests.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace mardovex::testing {
+
+// A working directory of its own with one folder "data" in it, for a test
+// of files; removed at the end, its permissions given back first.
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mardovex-text-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    std::filesystem::create_directory(dir_ / "data");
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::permissions(dir_ / "data", std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // A file of "data", whole.
+  std::string get(const std::string& name) {
+    std::ifstream in(dir_ / "data" / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::filesystem::path old_;
+  std::filesystem::path dir_;
+};
 
 // Expected characters are written with ␣ for each blank, so that leading and
 // trailing blanks stay visible in the tables.
