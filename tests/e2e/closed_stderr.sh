@@ -13,29 +13,17 @@ source "$(dirname "$0")/lib/terminal.bash"
 
 pass() { echo "ok: $*"; }
 
-# Every entry under a folder: path, kind and mode, link target, and the
-# checksum of a regular file.
-state() {
-  (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r p; do
-    if [ -f "$p" ] && [ ! -L "$p" ]; then
-      printf '%s %s %s\n' "$p" "$(stat -c %a "$p")" "$(md5sum <"$p" | cut -c1-32)"
-    else
-      printf '%s %s %s\n' "$p" "$(stat -c '%F %a' "$p")" "$(readlink "$p")"
-    fi
-  done)
-}
-
 # ---- 1. a failure report with standard error closed ---------------------------
 DIR="$WORK/failure"
 copy_example "$DIR"
-BEFORE=$(state "$DIR")
+BEFORE=$(entries_state "$DIR")
 (cd "$DIR" && printf '' | MARDOVEX_WINDOW=terminal timeout 120 "$BIN" >"$WORK/stdout failure" 2>&-)
 CODE=$?
 [ "$CODE" -eq 1 ] && pass "failure: exit code 1" || fail "failure: exit code $CODE, expected 1"
 grep -qF "Failure 24: end-of-file during read, unit 5, file console" "$WORK/stdout failure" ||
   fail "failure: no report in the console: $(cat "$WORK/stdout failure")"
-[ "$(state "$DIR")" = "$BEFORE" ] && pass "failure: no file of the case changed" ||
-  fail "failure: files changed: $(diff <(echo "$BEFORE") <(state "$DIR"))"
+[ "$(entries_state "$DIR")" = "$BEFORE" ] && pass "failure: no file of the case changed" ||
+  fail "failure: files changed: $(diff <(echo "$BEFORE") <(entries_state "$DIR"))"
 grep -rlF "mardovex:" "$DIR" && fail "failure: an error line landed in a file of the case"
 
 # ---- 2. SIGTERM during a write in place, standard output and error closed -------

@@ -18,25 +18,13 @@ new_case() {
   echo "$WORK/$1"
 }
 
-# Every entry under a folder: path, kind and mode, link target, and the
-# checksum of a regular file.
-state() {
-  (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r p; do
-    if [ -f "$p" ] && [ ! -L "$p" ]; then
-      printf '%s %s %s\n' "$p" "$(stat -c %a "$p")" "$(md5sum <"$p" | cut -c1-32)"
-    else
-      printf '%s %s %s\n' "$p" "$(stat -c '%F %a' "$p")" "$(readlink "$p")"
-    fi
-  done)
-}
-
 # The state of `dir` now equals `before` but for the entries named after it
 # (paths as ./Folder/name).
 unchanged_except() {
   local dir="$1" before="$2" what="$3"
   shift 3
   local now
-  now=$(state "$dir")
+  now=$(entries_state "$dir")
   for p in "$@"; do
     before=$(grep -vF -- "$p " <<<"$before")
     now=$(grep -vF -- "$p " <<<"$now")
@@ -80,7 +68,7 @@ for name in "${RESULTS[@]}"; do [ -s "$REF/Output files/$name.txt" ] || fail "re
 # ---- 1. a console that takes no output ------------------------------------------
 # A reader that goes after the first line.
 DIR=$(new_case head)
-BEFORE=$(state "$DIR")
+BEFORE=$(entries_state "$DIR")
 (cd "$DIR" && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "$BIN" 2>stderr.txt | head -1 >first.txt
   exit "${PIPESTATUS[1]}")
 CODE=$?
@@ -96,7 +84,7 @@ no_temporaries "closed pipe" "$DIR"
 mkfifo "$WORK/no reader"
 for how in "no reader" "full device" "closed"; do
   DIR=$(new_case "console $how")
-  BEFORE=$(state "$DIR")
+  BEFORE=$(entries_state "$DIR")
   case "$how" in
     "no reader")
       # The only reader is gone before the program starts.
@@ -116,7 +104,7 @@ done
 
 # The end of console input stays failure 24, a closed standard input too.
 DIR=$(new_case "closed input")
-BEFORE=$(state "$DIR")
+BEFORE=$(entries_state "$DIR")
 (cd "$DIR" && MARDOVEX_WINDOW=terminal timeout 120 "$BIN" <&- >stdout.txt 2>stderr.txt)
 CODE=$?
 [ "$CODE" -eq 1 ] && pass "closed input: exit code 1" || fail "closed input: exit code $CODE"
@@ -128,7 +116,7 @@ no_temporaries "closed input" "$DIR"
 # ---- 2. a file-size limit: failure 38 ------------------------------------------
 # 100 KiB: the settings files fit, the first result file (260 kB) does not.
 DIR=$(new_case "size limit")
-BEFORE=$(state "$DIR")
+BEFORE=$(entries_state "$DIR")
 (cd "$DIR" && ulimit -f 100 && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "$BIN" >stdout.txt 2>stderr.txt)
 CODE=$?
 [ "$CODE" -eq 1 ] && pass "size limit: exit code 1" || fail "size limit: exit code $CODE"
@@ -149,7 +137,7 @@ for sig in INT TERM HUP; do
   DIR=$(new_case "signal $sig")
   sed -i '1s/.*/    3000000 - length of input\/output data arrays\r/' "$DIR/Settings and parameters/Program settings.txt"
   printf '4\n100\n0.1\n' >"$WORK/answers $sig"
-  BEFORE=$(state "$DIR")
+  BEFORE=$(entries_state "$DIR")
   caught=""
   for attempt in 1 2 3; do
     (cd "$DIR" && MARDOVEX_WINDOW=terminal exec "$BIN" <"$WORK/answers $sig" >/dev/null 2>"$WORK/stderr $sig") &
@@ -193,8 +181,8 @@ mkfifo "$WORK/elsewhere/fifo"
 printf 'old\r\n' >"$WORK/elsewhere/radial.txt"
 ln -s "$WORK/elsewhere/fifo" "$DIR/Output files/Plasma potential.txt"
 ln -s ../../elsewhere/radial.txt "$DIR/Output files/Radial current.txt"
-BEFORE=$(state "$DIR")
-ELSEWHERE=$(state "$WORK/elsewhere")
+BEFORE=$(entries_state "$DIR")
+ELSEWHERE=$(entries_state "$WORK/elsewhere")
 # The FIFO's reader is there from the start, and a writer end of our own
 # keeps it from ending before the program is done, so nothing can wait for
 # ever.
@@ -223,7 +211,7 @@ if mknod "$WORK/null device" c 1 3 2>/dev/null; then
   DIR=$(new_case "device link")
   NODE_BEFORE=$(stat -c '%F %t:%T %i %a' "$NODE")
   ln -s "$NODE" "$DIR/Output files/Radial current.txt"
-  BEFORE=$(state "$DIR")
+  BEFORE=$(entries_state "$DIR")
   calculate "$DIR" >/dev/null 2>"$WORK/stderr device"
   [ "$CODE" -eq 0 ] && pass "device link: exit code 0" || fail "device link: exit code $CODE: $(cat "$WORK/stderr device")"
   [ "$(stat -c '%F %t:%T %i %a' "$NODE")" = "$NODE_BEFORE" ] && pass "device link: the node is the same device node" ||
@@ -261,7 +249,7 @@ else
   for name in "${RESULTS[@]}"; do printf 'old\r\n' >"$DIR/Output files/$name.txt"; done
   [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$DIR"
   chmod 555 "$DIR/Settings and parameters" "$DIR/Output files"
-  BEFORE=$(state "$DIR")
+  BEFORE=$(entries_state "$DIR")
   user_calculate "$DIR"
   [ "$CODE" -eq 0 ] && pass "read-only folders: exit code 0" ||
     fail "read-only folders: exit code $CODE: $(cat "$DIR/stderr.txt")"
@@ -274,7 +262,7 @@ else
   printf 'old\r\n' >"$DIR/Output files/Plasma potential.txt"
   [ "$(id -u)" -eq 0 ] && chown 65534:65534 "$DIR/Output files/Plasma potential.txt"
   chmod 200 "$DIR/Output files/Plasma potential.txt"
-  BEFORE=$(state "$DIR")
+  BEFORE=$(entries_state "$DIR")
   user_calculate "$DIR"
   [ "$CODE" -eq 0 ] && pass "write-only file: exit code 0" ||
     fail "write-only file: exit code $CODE: $(cat "$DIR/stderr.txt")"
@@ -328,7 +316,7 @@ printf 'keep' >"$OUT/.Plasma potential.txt.mardovex-Ab12Cd7"
 printf 'keep' >"$DIR/Settings and parameters/.Program settings.txt.mardovex-Zz99zz"
 # A second leftover, of a settings file the calculation writes again.
 printf 'stale' >"$DIR/Settings and parameters/.Physical parameters.txt.mardovex-Q1w2E3"
-BEFORE=$(state "$DIR")
+BEFORE=$(entries_state "$DIR")
 calculate "$DIR" >/dev/null 2>"$WORK/stderr leftovers"
 [ "$CODE" -eq 0 ] || fail "leftovers: exit code $CODE: $(cat "$WORK/stderr leftovers")"
 [ ! -e "$LEFTOVER" ] && [ ! -e "$DIR/Settings and parameters/.Physical parameters.txt.mardovex-Q1w2E3" ] &&
