@@ -14,6 +14,8 @@ namespace mardovex {
 
 namespace {
 
+constexpr int kNoticePauseMs = 2000;
+
 struct Attempt {
   FolderLock result = FolderLock::Unavailable;
   int fd = -1;     // open while it holds the lock
@@ -67,6 +69,9 @@ bool lock_case_folder(Window& window) {
   if (held.empty()) {
     report_to_user(window, "cannot lock " + case_folder_name() + " (" + std::strerror(why) +
                                "); a second program here would not be noticed");
+    // The listing clears the console next: a pause as after a save, so that
+    // the line can be read in the window too.
+    window.sleep_ms(kNoticePauseMs);
   }
   return true;  // the descriptors in `held` stay open: they hold the lock
 }

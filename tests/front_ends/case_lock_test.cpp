@@ -159,7 +159,8 @@ std::optional<std::string> as_owner(const std::function<std::string()>& body, st
   return got;
 }
 
-// One program's try at the case: its answer, standard error and console.
+// One program's try at the case: its answer, standard error, console and
+// pauses.
 std::string one_program() {
   ScriptedFrontEnd console;
   Window window;
@@ -168,7 +169,9 @@ std::string one_program() {
   const bool runs = lock_case_folder(window);
   const std::string err = ::testing::internal::GetCapturedStderr();
   window.set_front_end(nullptr);
-  return std::string(runs ? "runs" : "refused") + "|" + err + "|" + console.transcript();
+  std::string got = std::string(runs ? "runs" : "refused") + "|" + err + "|" + console.transcript();
+  for (const int ms : console.sleeps()) got += "|pause " + std::to_string(ms);
+  return got;
 }
 
 std::string lock_state_name(FolderLock lock) {
@@ -264,8 +267,9 @@ TEST(CaseLock, UnreadableCaseFolder) {
     const std::string expected =
         c.seen == Seen::SecondRefused
             ? "runs||\nrefused|mardovex: " + refusal + "\n| " + refusal + "\n\n"
-            : "runs|mardovex: " + warning + "\n| " + warning + "\n\n" + "runs|mardovex: " + warning + "\n| " + warning +
-                  "\n\n";
+            // the warning, and a pause to read it before the listing clears it
+            : "runs|mardovex: " + warning + "\n| " + warning + "\n|pause 2000\n" + "runs|mardovex: " + warning +
+                  "\n| " + warning + "\n|pause 2000\n";
     EXPECT_EQ(*got, expected + lock_state_name(c.folder_afterwards) + "\n");
     // Nothing was made in the case.
     std::vector<std::string> names;
