@@ -30,6 +30,7 @@ namespace mardovex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failure_of;
 
 std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -55,16 +56,6 @@ int in_child(const std::function<int()>& action) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The failure number of `action`, 0 when it succeeds.
-int failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& f) {
-    return f.number();
-  }
-  return 0;
 }
 
 TEST(TextOpenFailures, EachSystemErrorHasItsNumber) {

@@ -27,6 +27,7 @@ namespace mardovex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failure_of;
 
 class FileUnitTest : public testing::DataFolderTest {
  protected:
@@ -73,16 +74,6 @@ std::string expected_records(int records) {
   std::string bytes;
   for (int i = 0; i < records; ++i) bytes += write_free({1.0 * i, 2.0})[0] + "\r\n";
   return bytes;
-}
-
-// The failure number `action` throws, or 0.
-int failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& f) {
-    return f.number();
-  }
-  return 0;
 }
 
 constexpr int kCannotDropPrivileges = 254;

@@ -5,11 +5,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "text/failure.h"
+
 namespace mardovex::testing {
+
+// The failure number `action` throws, or 0 when it succeeds.
+inline int failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& f) {
+    return f.number();
+  }
+  return 0;
+}
 
 // A working directory of its own with one folder "data" in it, for a test
 // of files; removed at the end, its permissions given back first.
