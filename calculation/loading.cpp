@@ -14,8 +14,6 @@ namespace mardovex {
 
 namespace {
 
-constexpr int kMessagePauseMs = 2000;  // as long as a save's confirmation
-
 // C becomes the common value of the file's records, or -1.0 when they
 // differ. Reading stops at the first differing value.
 void scan_file(Run& run, std::string_view name, double& C) {
@@ -42,7 +40,7 @@ void refuse(Run& run, std::string_view name, std::int64_t records,
                                   clamp_to_int32(static_cast<std::int64_t>(run.N) + 1),
                                   std::string_view("points.")});
   console_write_free(run.window, reason);
-  run.window.sleep_ms(kMessagePauseMs);
+  run.window.sleep_ms(kReadingPauseMs);
 }
 
 // One plasma profile onto the grid: copied by position when the file holds
@@ -98,7 +96,7 @@ bool load_profiles(Run& run) {
   if (run.N < 1) {
     console_write_free(run.window, {std::string_view("Cannot calculate: the number of grid intervals"),
                                     run.N, std::string_view("is below 1.")});
-    run.window.sleep_ms(kMessagePauseMs);
+    run.window.sleep_ms(kReadingPauseMs);
     return false;
   }
   const std::int64_t points = static_cast<std::int64_t>(run.N) + 1;

@@ -15,8 +15,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr int kMessagePauseMs = 2000;  // as long as after a save
-
 // Values from which no calculation can come: a grid without an interval, an
 // accuracy that can never be met, a chamber without a radius. The step form
 // needs the grid alone: with a radius not above 0 no rise coordinate could
@@ -40,7 +38,7 @@ bool settings_can_serve(Run& run, std::string_view purpose, bool with_accuracies
   if (problems.empty()) return true;
   for (const std::string& p : problems) say(run, p);
   empty_record(run);
-  run.window.sleep_ms(kMessagePauseMs);
+  run.window.sleep_ms(kReadingPauseMs);
   return false;
 }
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kPhysicalName = "Physical parameters.txt";
 constexpr std::string_view kSettingsName = "Program settings.txt";
-constexpr int kSavePauseMs = 2000;  // long enough to read the confirmation
 
 const Layout& integer_record() {
   static const Layout layout("(I11, A)");
@@ -162,7 +161,7 @@ void set_defaults(Run& run, const std::array<SettingRecord, n>& records) {
 void confirm_and_pause(Run& run, std::string_view confirmation) {
   say(run, confirmation);
   empty_record(run);
-  run.window.sleep_ms(kSavePauseMs);
+  run.window.sleep_ms(kReadingPauseMs);
 }
 
 }  // namespace

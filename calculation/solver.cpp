@@ -60,7 +60,6 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
   MarchContext context(run, options);
   const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
   std::int64_t last_start = 0;  // start point of the last march; none yet
-  bool first_start = true;
 
   for (;;) {
     // ---- stage start ----
@@ -84,8 +83,8 @@ Outcome outer_iteration(Run& run, const SolverOptions& options) {
     if (run.STAGE == 10.0f) run.STAGEDONE = 1;
     display_setup(run);
     say(run, "Wait please");
-    if (first_start) report_voltage_range(run);
-    first_start = false;
+    // Every later stage start follows a march: only the first has none.
+    if (!context.marched) report_voltage_range(run);
     say(run, "Number of iterations:");
 
     // ---- passes of this stage ----

@@ -14,8 +14,6 @@ namespace mardovex {
 
 namespace {
 
-constexpr int kNoticePauseMs = 2000;
-
 struct Attempt {
   FolderLock result = FolderLock::Unavailable;
   int fd = -1;     // open while it holds the lock
@@ -71,7 +69,7 @@ bool lock_case_folder(Window& window) {
                                "); a second program here would not be noticed");
     // The listing clears the console next: a pause as after a save, so that
     // the line can be read in the window too.
-    window.sleep_ms(kNoticePauseMs);
+    window.sleep_ms(kReadingPauseMs);
   }
   return true;  // the descriptors in `held` stay open: they hold the lock
 }

@@ -66,8 +66,9 @@ class Desktop : public FrontEnd {
  public:
   Desktop(Window& window, SDL_Window* sdl, SDL_Renderer* renderer, SDL_Texture* texture, Uint32 wake)
       : window_(window), sdl_(sdl), renderer_(renderer), texture_(texture), wake_(wake),
-        shown_(window.pixels()),
         picture_(static_cast<std::size_t>(picture_width()) * picture_height()) {
+    const std::vector<std::uint32_t> first = window.pixels();
+    std::copy(first.begin(), first.end(), picture_.begin());
     ui_font_ = Font::open_pixel_size("DejaVu Sans", 14);
   }
 
@@ -82,7 +83,7 @@ class Desktop : public FrontEnd {
     lines_.pop_front();
     reading_ = false;
     wake();
-    if (next.failure != 0) throw console_read_failure(next.failure);
+    if (next.failure != 0) throw console_failure(next.failure);
     return std::move(next.line);
   }
   void changed() override {
@@ -181,7 +182,7 @@ class Desktop : public FrontEnd {
     if (e.type == SDL_TEXTINPUT) {
       switch (append_typed(typing_, e.text.text)) {
         case TypedLine::Kept:
-          if (reading_) window_.show_pending_input(typing_);
+          echo_shown_ = false;
           break;
         case TypedLine::TooLong:
           complete({std::string(), kSyntaxError});
@@ -194,7 +195,7 @@ class Desktop : public FrontEnd {
       const SDL_Keycode k = e.key.keysym.sym;
       if (k == SDLK_BACKSPACE) {
         erase_last_character(typing_);
-        if (reading_) window_.show_pending_input(typing_);
+        echo_shown_ = false;
       } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_RETURN2) {
         complete({std::move(typing_), 0});
       }
@@ -283,10 +284,11 @@ class Desktop : public FrontEnd {
     urgent_ = false;
     dirty_.store(false);
     last_present_ = SDL_GetTicks();
-    // Only a whole picture replaces the one on the screen.
-    window_.whole_pixels(shown_);
     const int w = picture_width(), h = window_.height(), ph = picture_height();
-    std::copy(shown_.begin(), shown_.end(), picture_.begin());
+    // Only a whole picture replaces the one on the screen; otherwise the
+    // last whole one stays at the top of picture_ (the end-of-run box,
+    // drawn over it, comes only when every picture is whole).
+    window_.whole_pixels(std::span<std::uint32_t>(picture_.data(), static_cast<std::size_t>(w) * h));
     PixelTarget t{picture_.data(), w, ph, 0, 0, w - 1, ph - 1};
     fill(t, {0, h, w, kStatusHeight}, kStatusBack);
     std::string status;
@@ -353,8 +355,7 @@ class Desktop : public FrontEnd {
   std::atomic<bool> dirty_{true};
   std::atomic<bool> urgent_{true};
   Uint32 last_present_ = 0;
-  std::vector<std::uint32_t> shown_;    // the last whole picture of the window
-  std::vector<std::uint32_t> picture_;  // what is shown: shown_, the status line, the box
+  std::vector<std::uint32_t> picture_;  // what is shown: the last whole picture, the status line, the box
   PicturePlacement placement_{0, 0, 1, 1};
   std::string shown_title_;
 
@@ -363,7 +364,7 @@ class Desktop : public FrontEnd {
   std::deque<Completed> lines_;  // typed and completed, not yet read
   std::string typing_;           // the line being typed
   bool reading_ = false;
-  bool echo_shown_ = false;
+  bool echo_shown_ = false;     // the echo shows typing_ as it is (drawn once per batch of events)
   bool finished_ = false;
   int exit_code_ = 0;
   bool box_open_ = false;

@@ -16,11 +16,6 @@
 
 namespace mardovex {
 
-Failure console_read_failure(int number) {
-  if (number == kInsufficientMemory) return memory_failure();
-  return io_failure(number, kConsoleInputUnit, kConsoleName);
-}
-
 DescriptorInput::int_type DescriptorInput::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   for (;;) {
@@ -75,7 +70,7 @@ std::optional<std::string> TerminalFrontEnd::read_line() {
   out_.flush();
   using traits = std::char_traits<char>;
   std::streambuf* buffer = in_.rdbuf();
-  if (in_.bad() || !buffer) throw console_read_failure(kReadError);
+  if (in_.bad() || !buffer) throw console_failure(kReadError);
   if (!in_.good()) return std::nullopt;  // an earlier read met the end: it stays ended
   // Read through the buffer itself, a character at a time, so that the
   // line never grows past its bound and a read error is not taken for the
@@ -95,7 +90,7 @@ std::optional<std::string> TerminalFrontEnd::read_line() {
       if (c == '\n') break;
       // (a CR may follow a line of the full length: it belongs to a CR LF end)
       if (line.size() >= kMaxConsoleLine && !(line.size() == kMaxConsoleLine && c == '\r')) {
-        throw console_read_failure(kSyntaxError);
+        throw console_failure(kSyntaxError);
       }
       line.push_back(traits::to_char_type(c));
     }
@@ -103,10 +98,10 @@ std::optional<std::string> TerminalFrontEnd::read_line() {
     throw;
   } catch (const std::bad_alloc&) {
     std::string().swap(line);
-    throw console_read_failure(kInsufficientMemory);
+    throw console_failure(kInsufficientMemory);
   } catch (const std::exception&) {
     in_.setstate(std::ios_base::badbit);
-    throw console_read_failure(kReadError);
+    throw console_failure(kReadError);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();  // typed on another system
   return line;

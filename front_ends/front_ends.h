@@ -29,10 +29,6 @@ namespace mardovex {
 // device or a wrong file as standard input, a paste) holds no more memory.
 inline constexpr std::size_t kMaxConsoleLine = std::size_t{1} << 20;
 
-// The failure that ends a console read: the console's input failure of that
-// number, or failure 41 for memory the system refuses (kInsufficientMemory).
-Failure console_read_failure(int number);
-
 // Console records printed as lines on an output stream, typed lines read
 // from an input stream; the end of the input ends every read. A line longer
 // than kMaxConsoleLine is failure 59, an exception thrown by the stream's

@@ -57,6 +57,11 @@ Failure memory_failure() { return Failure(kInsufficientMemory, "insufficient vir
 
 // ---- the console -----------------------------------------------------------
 
+Failure console_failure(int number) {
+  if (number == kInsufficientMemory) return memory_failure();
+  return io_failure(number, kConsoleInputUnit, kConsoleName);
+}
+
 void console_write_free(ConsoleDevice& console, std::initializer_list<OutItem> items) {
   for (const std::string& record : write_free(std::span<const OutItem>(items.begin(), items.size()))) {
     console.put_record(record);
@@ -79,7 +84,7 @@ void console_read(ConsoleDevice& console, std::initializer_list<InItem> items) {
         rec = held;
         return true;
       },
-      [](int number) { return io_failure(number, kConsoleInputUnit, kConsoleName); },
+      console_failure,
       std::span<const InItem>(items.begin(), items.size()));
 }
 

@@ -114,6 +114,10 @@ class ConsoleDevice {
 constexpr int kConsoleInputUnit = 5;
 inline constexpr const char* kConsoleName = "console";
 
+// The failure of a console read of `number`: the console's input failure,
+// or failure 41 for memory the system refuses (kInsufficientMemory).
+Failure console_failure(int number);
+
 void console_write_free(ConsoleDevice& console, std::initializer_list<OutItem> items);
 void console_write_fixed(ConsoleDevice& console, const Layout& layout,
                          std::initializer_list<OutItem> items);

@@ -620,6 +620,13 @@ bool Window::whole_pixels(std::vector<std::uint32_t>& out) const {
   return true;
 }
 
+bool Window::whole_pixels(std::span<std::uint32_t> out) const {
+  std::lock_guard<std::mutex> l(lock_);
+  if (m_->drawing) return false;
+  std::copy(m_->fb.begin(), m_->fb.end(), out.begin());
+  return true;
+}
+
 // ---- the program's own reports ----------------------------------------------------
 
 void report_on_stderr(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ namespace mardovex {
 constexpr std::int32_t kRgbBlack = 0x000000;
 constexpr std::int32_t kPaletteBlack = 0;
 constexpr std::int32_t kPaletteBrightWhite = 15;
+
+// How long the program waits after a message (a save's confirmation, a
+// notice) so that it can be read before the console moves on.
+inline constexpr int kReadingPauseMs = 2000;
 
 // A colour as the program's RGB integers and the window's pixels hold it:
 // red in the lowest byte.
@@ -160,8 +165,10 @@ class Window : public ConsoleDevice {
   // a frame never reaches the screen between its clear and its curve.
   void finish_picture();
   // The pixels when the picture is whole (true); false, `out` untouched,
-  // while one is being drawn.
+  // while one is being drawn. The span form fills the first width x height
+  // elements of `out`, which holds at least as many.
   bool whole_pixels(std::vector<std::uint32_t>& out) const;
+  bool whole_pixels(std::span<std::uint32_t> out) const;
 
  private:
   struct Model;
