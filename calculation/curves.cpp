@@ -75,10 +75,7 @@ void electrode_voltage_curve(Run& run) {
   Window& w = run.window;
   w.setcolorrgb(kCurveRed);
   const std::int64_t last = curve_end(run, {&run.R, &run.UELECTRODES});
-  const std::int64_t electrodes =
-      run.ELENABLE == 1 ? std::min<std::int64_t>({std::int64_t{run.FLOATINGNUMBER},
-                                                  run.FLOATINGBEGIN.size(), run.FLOATINGEND.size()})
-                        : 0;
+  const std::int64_t electrodes = floating_electrodes(run);
   Pen pen(w);
   if (!run.UELECTRODES.empty()) pen.start(0.0, run.UELECTRODES(1));
   std::int64_t DASHCOUNT = 0;  // wide: it may count up to N times the electrodes

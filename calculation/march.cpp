@@ -1,5 +1,6 @@
 // The outward march: one trial potential, placed at the stage's start point,
 // marched to the side surface by Newton's method at every grid point.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -10,20 +11,10 @@ namespace mardovex {
 
 namespace {
 
-// Electrodes that exist in both lists; a list shorter than FLOATINGNUMBER
-// would otherwise be read past its end.
-std::int64_t electrode_count(const Run& run) {
-  std::int64_t n = run.FLOATINGNUMBER;
-  if (n > run.FLOATINGBEGIN.size()) n = run.FLOATINGBEGIN.size();
-  if (n > run.FLOATINGEND.size()) n = run.FLOATINGEND.size();
-  return n;
-}
-
 // Whether some electrode covers the radius of point p: [begin, end), and a
 // radius that is no number lies on none.
 bool covered_by_electrode(const Run& run, std::int64_t p) {
-  if (run.ELENABLE != 1) return false;
-  const std::int64_t electrodes = electrode_count(run);
+  const std::int64_t electrodes = floating_electrodes(run);
   for (std::int64_t j = 1; j <= electrodes; ++j) {
     if (run.FLOATINGBEGIN(j) <= run.R(p) && run.R(p) < run.FLOATINGEND(j)) return true;
   }
@@ -60,8 +51,13 @@ inline double current_density(const Run& run, std::int64_t p) {
 
 }  // namespace
 
+std::int64_t floating_electrodes(const Run& run) {
+  if (run.ELENABLE != 1) return 0;
+  return std::min<std::int64_t>({std::int64_t{run.FLOATINGNUMBER}, run.FLOATINGBEGIN.size(), run.FLOATINGEND.size()});
+}
+
 MarchContext::MarchContext(const Run& run, SolverOptions options_in) : options(options_in) {
-  if (options.literal || run.ELENABLE != 1 || electrode_count(run) <= 0) return;
+  if (options.literal || floating_electrodes(run) <= 0) return;
   const std::int64_t last = static_cast<std::int64_t>(run.N) + 1;
   floating.assign(static_cast<std::size_t>(last + 1), 0);
   floating_shift.assign(static_cast<std::size_t>(last + 1), 0.0);

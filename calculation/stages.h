@@ -38,6 +38,11 @@ void check_memory_for(std::int64_t arrays, std::int64_t n);
 GridArray create_array(std::int64_t n);
 // Grows an array to n elements (new ones NaN), with the same failures.
 void grow_array(GridArray& array, std::int64_t n);
+
+// The floating electrodes in use: none while they are off, and never more
+// than both coordinate lists hold (a list shorter than FLOATINGNUMBER would
+// otherwise be read past its end).
+std::int64_t floating_electrodes(const Run& run);
 // The grid arrays of a calculation: those of the loading step, CONST1 to
 // CONST5, and those of the set-up.
 constexpr std::size_t kCalculationArrays = 20;
