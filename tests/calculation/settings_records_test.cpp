@@ -48,12 +48,7 @@ TEST(SettingsRecords, EveryLabelStandsOnceInTheProgramSources) {
     // As a whole literal: one label may begin another.
     const std::string literal = "\"" + std::string(label) + "\"";
     std::size_t count = 0;
-    for (const std::string& text : sources) {
-      for (std::size_t at = text.find(literal); at != std::string::npos;
-           at = text.find(literal, at + 1)) {
-        ++count;
-      }
-    }
+    for (const std::string& text : sources) count += count_of(text, literal);
     EXPECT_EQ(count, 1u) << label;
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "text/text_records.h"
+#include "tests/text/text_test_support.h"
 
 namespace mardovex {
 namespace {
@@ -25,18 +26,11 @@ namespace fs = std::filesystem;
 constexpr uid_t kOwner = 64101;
 constexpr uid_t kWriter = 64102;
 
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+class TextFileUnitRename : public testing::DataFolderTest {};
 
-TEST(TextFileUnitRename, ReplacingAnotherUsersFileInAStickyFolderIsFailure9) {
+TEST_F(TextFileUnitRename, ReplacingAnotherUsersFileInAStickyFolderIsFailure9) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can act as two other users";
-  std::string tmpl = (fs::temp_directory_path() / "mardovex-rename-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  const fs::path dir = dir_;
   const fs::path folder = dir / "Settings and parameters";
   fs::create_directory(folder);
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
@@ -87,13 +81,10 @@ TEST(TextFileUnitRename, ReplacingAnotherUsersFileInAStickyFolderIsFailure9) {
   EXPECT_EQ(WEXITSTATUS(status), kPermissionDenied) << report;
   EXPECT_EQ(report, "permission to access file denied, unit 67, file " + file.string());
   // The old file is whole, and the writer's unfinished file is gone.
-  EXPECT_EQ(contents(file), "old\r\n");
+  EXPECT_EQ(testing::read_file(file), "old\r\n");
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"Program settings.txt"});
-
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -31,32 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::failure_of;
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing::in_child;
+using testing::read_file;
 
 class ScratchFolder : public testing::DataFolderTest {};
-
-// Runs `action` in a child process and returns its exit code (-1 when it
-// did not exit).
-int in_child(const std::function<int()>& action) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int code = 255;
-    try {
-      code = action();
-    } catch (...) {
-    }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(TextOpenFailures, EachSystemErrorHasItsNumber) {
   const struct {
@@ -95,7 +73,7 @@ int failure_on_tmpfs(const fs::path& dir, const char* options, bool read_only,
       return kCannotMount;
     }
     const int number = failure_of(action);
-    if (contents(dir / "data" / "old.txt") != "old\r\n") return kOldFileChanged;
+    if (read_file(dir / "data" / "old.txt") != "old\r\n") return kOldFileChanged;
     return number;
   });
 }
@@ -156,12 +134,12 @@ TEST_F(ScratchFolder, RecordsReachTheTemporaryFileBeforeTheClose) {
   }
   const std::vector<fs::path> temps = temporaries_of(dir_ / "data", "grid.txt");
   ASSERT_EQ(temps.size(), 1u);
-  const std::string so_far = contents(temps[0]);
+  const std::string so_far = read_file(temps[0]);
   EXPECT_GE(so_far.size() + kMostHeld, expected.size()) << "records held back";
   EXPECT_EQ(so_far, expected.substr(0, so_far.size()));
-  EXPECT_EQ(contents(dir_ / "data" / "grid.txt"), "");  // not replaced yet
+  EXPECT_EQ(read_file(dir_ / "data" / "grid.txt"), "");  // not replaced yet
   unit.close();
-  EXPECT_EQ(contents(dir_ / "data" / "grid.txt"), expected);
+  EXPECT_EQ(read_file(dir_ / "data" / "grid.txt"), expected);
   EXPECT_TRUE(temporaries_of(dir_ / "data", "grid.txt").empty());
 }
 
@@ -185,7 +163,7 @@ TEST_F(ScratchFolder, FailedFixedWriteLeavesNoPartialRecord) {
         << c.name;
     if (c.record_after) unit.write_fixed(layout, {std::int32_t{1}, std::string_view(" ok")});
     unit.close();
-    EXPECT_EQ(contents(dir_ / "data" / "out.txt"), c.file) << c.name;
+    EXPECT_EQ(read_file(dir_ / "data" / "out.txt"), c.file) << c.name;
   }
 }
 
@@ -215,7 +193,7 @@ TEST_F(ScratchFolder, ClosedStandardStreamsNeverBecomeAFile) {
       return null ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(contents(dir_ / "data" / "settings.txt"),
+    EXPECT_EQ(read_file(dir_ / "data" / "settings.txt"),
               "         40 - atom mass number\r\n          2 - number of electrodes arrays\r\n");
   }
 }

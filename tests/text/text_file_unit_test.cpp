@@ -82,24 +82,12 @@ constexpr int kCannotDropPrivileges = 254;
 // root, so that file permissions count) and returns its failure number, 0
 // when it succeeds, 255 on anything else.
 int failure_in_child(const std::function<void()>& action, bool unprivileged) {
-  const pid_t pid = fork();
-  if (pid == 0) {
+  return testing::in_child([&] {
     if (unprivileged && geteuid() == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(kCannotDropPrivileges);
+      if (setgid(65534) != 0 || setuid(65534) != 0) return kCannotDropPrivileges;
     }
-    int code = 255;
-    try {
-      action();
-      code = 0;
-    } catch (const Failure& f) {
-      code = f.number();
-    } catch (...) {
-    }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return failure_of(action);
+  });
 }
 
 TEST_F(FileUnitTest, MissingFileIsCreatedEmptyAndIsAtItsEnd) {
@@ -574,8 +562,7 @@ TEST_F(FileUnitTest, EndingSignalsRemoveThePendingTemporaryFile) {
       }
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      std::ifstream in(dir_ / "stderr.txt");
-      const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string said = testing::read_file(dir_ / "stderr.txt");
       if (ignored) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.line;
         EXPECT_EQ(said, "") << c.line;

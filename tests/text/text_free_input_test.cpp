@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "text/text_records.h"
+#include "tests/text/text_test_support.h"
 
 namespace mardovex {
 namespace {
@@ -34,12 +35,7 @@ class ListSource : public RecordSource {
 
 // The failure number a read throws, or 0 when it succeeds.
 int read_failure(ListSource& source, std::span<const InItem> items) {
-  try {
-    read_free(source, items);
-  } catch (const Failure& f) {
-    return f.number();
-  }
-  return 0;
+  return testing::failure_of([&] { read_free(source, items); });
 }
 
 TEST(TextNumberForms, Doubles) {

@@ -2,6 +2,8 @@
 // Helpers of the text-record tests.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,31 @@ inline int failure_of(const std::function<void()>& action) {
   return 0;
 }
 
+// Runs `action` in a child process and returns the code it gives, 255 when
+// it throws, -1 when the child did not exit.
+inline int in_child(const std::function<int()>& action) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int code = 255;
+    try {
+      code = action();
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file, whole.
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 // A working directory of its own with one folder "data" in it, for a test
 // of files; removed at the end, its permissions given back first.
 class DataFolderTest : public ::testing::Test {
@@ -43,12 +70,7 @@ class DataFolderTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
   // A file of "data", whole.
-  std::string get(const std::string& name) {
-    std::ifstream in(dir_ / "data" / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string get(const std::string& name) { return read_file(dir_ / "data" / name); }
   std::filesystem::path old_;
   std::filesystem::path dir_;
 };
