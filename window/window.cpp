@@ -144,17 +144,18 @@ struct Window::Model {
   }
 
   // Text on the line of the cursor, each character cell painted in the
-  // background colour first; the rest of the line keeps its pixels.
-  void draw_console_text(std::string_view text) {
+  // background colour first; the rest of the line keeps its pixels. Returns
+  // the text's width in pixels.
+  int draw_console_text(std::string_view text) {
     load_console_font();
+    if (!console_font) return 0;
     const int y = cursor_y();
     PixelTarget t = whole();
-    if (console_font) {
-      const int w = console_font->text_width(text);
-      for (int yy = std::max(0, y); yy < std::min(height, y + line_h); ++yy)
-        std::fill_n(fb.begin() + static_cast<std::ptrdiff_t>(yy) * width, std::min(w, width), bk_rgb);
-      console_font->draw(t, 0, y, text, text_rgb);
-    }
+    const int w = console_font->text_width(text);
+    for (int yy = std::max(0, y); yy < std::min(height, y + line_h); ++yy)
+      std::fill_n(fb.begin() + static_cast<std::ptrdiff_t>(yy) * width, std::min(w, width), bk_rgb);
+    console_font->draw(t, 0, y, text, text_rgb);
+    return w;
   }
 
   // Puts back the picture as it was before the echo; `keep` leaves the
@@ -170,16 +171,17 @@ struct Window::Model {
   // over the next rows (every character of the console font has the same
   // advance, so a row holds columns() characters); an empty text is one
   // empty row. The cursor ends on the last row written; returns where that
-  // row's text starts and how many characters it holds.
-  struct LastRow {
-    std::size_t start, chars;
-  };
+  // row's text starts, how many characters it holds and its width in pixels.
   //
   // A text of more rows than the window holds pushes its first rows off the
   // top before it ends: those are never drawn, and the scroll they would
   // have made one row at a time is made at once before the next row that
   // is. The pixels are the same, and a very long line costs what the
   // window shows, not a scroll of the whole picture per row.
+  struct LastRow {
+    std::size_t start, chars;
+    int width;
+  };
   LastRow write_rows(std::string_view text) {
     load_console_font();
     const std::size_t per_row = static_cast<std::size_t>(columns());
@@ -189,6 +191,7 @@ struct Window::Model {
     const std::size_t window_rows = static_cast<std::size_t>(rows());
     const std::size_t unseen = total_rows > window_rows ? total_rows - window_rows : 0;
     std::size_t start = 0, chars = 0;
+    int drawn_width = 0;
     for (std::size_t row = 0;; ++row) {
       std::size_t end = start;
       for (chars = 0; end < text.size() && chars < per_row; ++chars) {
@@ -197,9 +200,9 @@ struct Window::Model {
       }
       if (row >= unseen) {
         make_cursor_visible();
-        draw_console_text(text.substr(start, end - start));
+        drawn_width = draw_console_text(text.substr(start, end - start));
       }
-      if (end >= text.size()) return {start, chars};
+      if (end >= text.size()) return {start, chars, drawn_width};
       start = end;
       ++text_row;
     }
@@ -520,7 +523,7 @@ void Window::show_pending_input(std::string_view typed) {
     const Model::LastRow last = m.write_rows(typed);
     // the caret: a bar under the next character cell, at the start of the
     // next row when the last one is full
-    int x = m.console_font ? m.console_font->text_width(typed.substr(last.start)) : 0;
+    int x = last.width;
     if (last.chars >= static_cast<std::size_t>(m.columns())) {
       ++m.text_row;
       m.make_cursor_visible();
