@@ -17,9 +17,6 @@ set(MARDOVEX_LAYERS
   test_x11_programs test_programs
   bench_numerics bench_text bench_calculation)
 
-# Folders holding the C++ files that must each belong to a layer.
-set(MARDOVEX_LAYER_FOLDERS numerics text window front_ends calculation app tests bench)
-
 # ---- the program ------------------------------------------------------------
 
 # Pure routines on arrays: no file, console or window.
@@ -78,6 +75,17 @@ set(LAYER_bench_text_FILES bench/text_records.cpp)
 set(LAYER_bench_calculation_USES calculation)
 set(LAYER_bench_calculation_FILES bench/*)
 
+# Folders holding the C++ files that must each belong to a layer: the first
+# folder of every layer's file patterns.
+set(MARDOVEX_LAYER_FOLDERS)
+foreach(layer IN LISTS MARDOVEX_LAYERS)
+  foreach(pattern IN LISTS LAYER_${layer}_FILES)
+    string(REGEX REPLACE "/.*" "" folder "${pattern}")
+    list(APPEND MARDOVEX_LAYER_FOLDERS ${folder})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES MARDOVEX_LAYER_FOLDERS)
+
 # ---- lookups shared by the build and the check ------------------------------
 
 # mardovex_layer_of(OUT FILE): the layer of FILE (a path from the source
@@ -125,4 +133,28 @@ function(mardovex_layered_files out root)
   endif()
   list(SORT files)
   set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# mardovex_sort_into_layers(ROOT UNLAYERED_OUT): sorts the C++ files of the
+# layer folders under ROOT into their layers: sets LAYER_<name>_SOURCES (paths
+# from ROOT, in order) for every layer, and UNLAYERED_OUT to the files that
+# belong to none.
+function(mardovex_sort_into_layers root unlayered_out)
+  foreach(layer IN LISTS MARDOVEX_LAYERS)
+    set(LAYER_${layer}_SOURCES)
+  endforeach()
+  set(unlayered)
+  mardovex_layered_files(files ${root})
+  foreach(file IN LISTS files)
+    mardovex_layer_of(layer ${file})
+    if(layer)
+      list(APPEND LAYER_${layer}_SOURCES ${file})
+    else()
+      list(APPEND unlayered ${file})
+    endif()
+  endforeach()
+  foreach(layer IN LISTS MARDOVEX_LAYERS)
+    set(LAYER_${layer}_SOURCES ${LAYER_${layer}_SOURCES} PARENT_SCOPE)
+  endforeach()
+  set(${unlayered_out} ${unlayered} PARENT_SCOPE)
 endfunction()
