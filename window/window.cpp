@@ -64,7 +64,15 @@ long long round_pixel(double v) { return std::llround(v); }
 
 struct Window::Model {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> fb;
+  // The picture is the width x height pixels from row `top` of `store`,
+  // which holds a second picture's height below: a scroll moves `top` down
+  // and moves the pixels back to the start only when the room below is used
+  // up, once in many records rather than at every one.
+  std::vector<std::uint32_t> store;
+  std::size_t top = 0;
+  std::uint32_t* fb() { return store.data() + top * static_cast<std::size_t>(width); }
+  const std::uint32_t* fb() const { return store.data() + top * static_cast<std::size_t>(width); }
+  std::size_t area() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
   std::string title = kTitle;
 
   std::int32_t bk_palette = kPaletteBlack;
@@ -114,7 +122,7 @@ struct Window::Model {
   int cursor_y() const { return (text_row - 1) * line_h; }
 
   PixelTarget whole() {
-    return PixelTarget{fb.data(), width, height, 0, 0, width - 1, height - 1};
+    return PixelTarget{fb(), width, height, 0, 0, width - 1, height - 1};
   }
   PixelTarget clipped() {
     PixelTarget t = whole();
@@ -128,8 +136,8 @@ struct Window::Model {
   void fill_rows(int y0, int y1, std::uint32_t colour) {  // [y0, y1)
     y0 = std::clamp(y0, 0, height);
     y1 = std::clamp(y1, 0, height);
-    std::fill(fb.begin() + static_cast<std::ptrdiff_t>(y0) * width,
-              fb.begin() + static_cast<std::ptrdiff_t>(y1) * width, colour);
+    std::fill(fb() + static_cast<std::ptrdiff_t>(y0) * width, fb() + static_cast<std::ptrdiff_t>(y1) * width,
+              colour);
   }
 
   // The console scrolls up (graphics and all) until the cursor row is on
@@ -138,7 +146,13 @@ struct Window::Model {
     const int n = text_row - rows();
     if (n <= 0) return;
     const int shift = std::min(height, n * line_h);
-    std::copy(fb.begin() + static_cast<std::ptrdiff_t>(shift) * width, fb.end(), fb.begin());
+    const std::size_t rows_stored = store.size() / static_cast<std::size_t>(width);
+    if (top + static_cast<std::size_t>(shift + height) <= rows_stored) {
+      top += static_cast<std::size_t>(shift);
+    } else {
+      std::copy(fb() + static_cast<std::ptrdiff_t>(shift) * width, fb() + area(), store.data());
+      top = 0;
+    }
     fill_rows(height - shift, height, bk_rgb);
     text_row = rows();
   }
@@ -153,7 +167,7 @@ struct Window::Model {
     PixelTarget t = whole();
     const int w = console_font->text_width(text);
     for (int yy = std::max(0, y); yy < std::min(height, y + line_h); ++yy)
-      std::fill_n(fb.begin() + static_cast<std::ptrdiff_t>(yy) * width, std::min(w, width), bk_rgb);
+      std::fill_n(fb() + static_cast<std::ptrdiff_t>(yy) * width, std::min(w, width), bk_rgb);
     console_font->draw(t, 0, y, text, text_rgb);
     return w;
   }
@@ -162,7 +176,7 @@ struct Window::Model {
   // echo's saved state for the next one.
   void restore_echo(bool keep = false) {
     if (!echo_active) return;
-    fb = echo_saved;
+    std::copy(echo_saved.begin(), echo_saved.end(), fb());
     text_row = echo_row;
     echo_active = keep;
   }
@@ -230,7 +244,7 @@ struct Window::Model {
 
   void plot(long long x, long long y, const PixelTarget& t) {
     if (x < t.clip_x1 || x > t.clip_x2 || y < t.clip_y1 || y > t.clip_y2) return;
-    fb[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = draw_rgb;
+    fb()[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = draw_rgb;
   }
 
   // Aliased line between two viewport points, both ends included, clipped
@@ -295,7 +309,7 @@ struct Window::Model {
 Window::Window(int width, int height) : m_(std::make_unique<Model>()) {
   m_->width = std::max(1, width);
   m_->height = std::max(1, height);
-  m_->fb.assign(static_cast<std::size_t>(m_->width) * m_->height, m_->bk_rgb);
+  m_->store.assign(2 * m_->area(), m_->bk_rgb);
   m_->vx2 = m_->width - 1;
   m_->vy2 = m_->height - 1;
 }
@@ -347,7 +361,7 @@ void Window::setbkcolor(std::int32_t palette_index) {
 void Window::FQclearscreen(std::int32_t) {
   {
     std::lock_guard<std::mutex> l(lock_);
-    std::fill(m_->fb.begin(), m_->fb.end(), m_->bk_rgb);
+    std::fill(m_->fb(), m_->fb() + m_->area(), m_->bk_rgb);
     m_->text_row = 1;
     m_->echo_active = false;
     m_->drawing = true;
@@ -516,7 +530,7 @@ void Window::show_pending_input(std::string_view typed) {
     if (m.echo_active) {
       m.restore_echo(true);
     } else {
-      m.echo_saved = m.fb;
+      m.echo_saved.assign(m.fb(), m.fb() + m.area());
       m.echo_row = m.text_row;
       m.echo_active = true;
     }
@@ -532,7 +546,7 @@ void Window::show_pending_input(std::string_view typed) {
     const int y = m.cursor_y() + m.line_h - 2;
     for (int yy = std::max(0, y); yy < y + 2 && yy < m.height; ++yy)
       for (int xx = x; xx < std::min(m.width, x + m.col_w); ++xx)
-        m.fb[static_cast<std::size_t>(yy) * m.width + xx] = m.text_rgb;
+        m.fb()[static_cast<std::size_t>(yy) * m.width + xx] = m.text_rgb;
   }
   notify_changed();
 }
@@ -545,12 +559,12 @@ int Window::height() const { return m_->height; }
 std::uint32_t Window::pixel(int x, int y) const {
   std::lock_guard<std::mutex> l(lock_);
   if (x < 0 || y < 0 || x >= m_->width || y >= m_->height) return 0;
-  return m_->fb[static_cast<std::size_t>(y) * m_->width + x];
+  return m_->fb()[static_cast<std::size_t>(y) * m_->width + x];
 }
 
 std::vector<std::uint32_t> Window::pixels() const {
   std::lock_guard<std::mutex> l(lock_);
-  return m_->fb;
+  return std::vector<std::uint32_t>(m_->fb(), m_->fb() + m_->area());
 }
 
 std::int32_t Window::background_palette() const {
@@ -619,14 +633,14 @@ void Window::finish_picture() {
 bool Window::whole_pixels(std::vector<std::uint32_t>& out) const {
   std::lock_guard<std::mutex> l(lock_);
   if (m_->drawing) return false;
-  out = m_->fb;
+  out.assign(m_->fb(), m_->fb() + m_->area());
   return true;
 }
 
 bool Window::whole_pixels(std::span<std::uint32_t> out) const {
   std::lock_guard<std::mutex> l(lock_);
   if (m_->drawing) return false;
-  std::copy(m_->fb.begin(), m_->fb.end(), out.begin());
+  std::copy(m_->fb(), m_->fb() + m_->area(), out.begin());
   return true;
 }
 

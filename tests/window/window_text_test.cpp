@@ -334,6 +334,28 @@ TEST(WindowText, LongRecordContinuesOnTheNextRows) {
   EXPECT_EQ(w.pixels(), expected.pixels());
 }
 
+// Once the console has scrolled everything of the first picture away, the
+// window shows its last rows as a window that had only those records would:
+// the scroll keeps no trace of the text and graphics it took away, however
+// often it has gone round.
+TEST(WindowText, LongScrollShowsTheLastRecordsAlone) {
+  Window probe;
+  const int rows = probe.text_rows();
+  for (const int records : {2 * rows + 3, 3 * rows + 5, 5 * rows, 7 * rows + 2}) {
+    SCOPED_TRACE(records);
+    Window w;
+    w.setcolorrgb(static_cast<std::int32_t>(rgb(200, 30, 30)));
+    w.f_moveto(0, 0);
+    w.lineto_w(w.width() - 1, w.height() - 1);
+    for (int i = 1; i <= records; ++i) w.put_record("record " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 13), '#'));
+    Window expected;
+    for (int i = records - rows + 1; i <= records; ++i)
+      expected.put_record("record " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 13), '#'));
+    EXPECT_EQ(w.text_row(), expected.text_row());
+    EXPECT_EQ(w.pixels(), expected.pixels());
+  }
+}
+
 // A record of more rows than the window holds leaves the picture that as
 // many one-row records would: its last rows, the older text and graphics
 // scrolled away. Whatever row it starts on, and whatever its characters.
