@@ -11,8 +11,6 @@
 set -u
 source "$(dirname "$0")/lib/terminal.bash"
 
-pass() { echo "ok: $*"; }
-
 # ---- 1. a failure report with standard error closed ---------------------------
 DIR="$WORK/failure"
 copy_example "$DIR"

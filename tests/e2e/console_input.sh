@@ -13,19 +13,14 @@ AS_LIMIT=$((300 * 1000 * 1000))
 SANITIZED=0
 grep -q '^MARDOVEX_SANITIZE:BOOL=ON' "$MARDOVEX_BUILD_DIR/CMakeCache.txt" 2>/dev/null && SANITIZED=1
 
-# The case folder's files and folders with their contents (not their times:
-# the start writes "Physical parameters.txt" again with the same bytes).
-contents() {
-  (cd "$1" && find . -printf '%y %s %m %p\n' | sort -k4 &&
-    find . -type f -print0 | sort -z | xargs -0 -r md5sum)
-}
-
 # digits N: N sevens without a line end.
 digits() { head -c "$1" /dev/zero | tr '\0' '7'; }
 
 # run_case NAME SHELL-INPUT [prlimit]: the program in a fresh copy of the
 # example, its standard input from SHELL-INPUT (a redirection for the
-# program); sets CODE, OUT and ERR (files) and checks the folder.
+# program); sets CODE, OUT and ERR (files) and checks the folder (its
+# entries_state, without times: the start writes "Physical parameters.txt"
+# again with the same bytes).
 run_case() {
   local name="$1" input="$2" limit=()
   [ "${3:-}" = prlimit ] && limit=(prlimit --as="$AS_LIMIT")
@@ -34,21 +29,11 @@ run_case() {
   ERR="$WORK/$name.err"
   copy_example "$DIR"
   local before
-  before="$(contents "$DIR")"
+  before="$(entries_state "$DIR")"
   (cd "$DIR" && eval "MARDOVEX_WINDOW=terminal timeout 120 ${limit[*]} \"\$BIN\" $input" >"$OUT" 2>"$ERR")
   CODE=$?
-  [ "$(contents "$DIR")" = "$before" ] || fail "$name: the case folder changed"
-  [ -z "$(temporaries "$DIR")" ] || fail "$name: temporary files left: $(temporaries "$DIR")"
-}
-
-# reported NAME NUMBER MESSAGE: exit code 1, the report alone on standard
-# error and last on the console.
-reported() {
-  local name="$1" line="Failure $2: $3"
-  [ "$CODE" -eq 1 ] || fail "$name: exit code $CODE, expected 1"
-  [ "$(cat "$ERR")" = "mardovex: $line" ] || fail "$name: standard error is '$(head -c 300 "$ERR")'"
-  [ "$(tail -n 2 "$OUT")" = "$(printf '\n %s' "$line")" ] ||
-    fail "$name: the console does not end with the report: $(tail -n 2 "$OUT" | head -c 300)"
+  unchanged_except "$DIR" "$before" "$name"
+  no_temporaries "$name" "$DIR"
 }
 
 SYNTAX="list-directed I/O syntax error, unit 5, file console"
@@ -60,7 +45,7 @@ if [ "$SANITIZED" -eq 1 ]; then
   echo "skipped: /dev/zero under an address-space limit (no room for the sanitizer's shadow memory)"
 else
   run_case endless '</dev/zero' prlimit
-  reported endless 59 "$SYNTAX"
+  reported endless 59 "$SYNTAX" "$OUT" "$ERR"
 fi
 # A few megabytes of zero bytes from a file (bounded even for a program that
 # knew no bound): the read stops soon after the bound, which the file's
@@ -71,7 +56,7 @@ exec 5<"$WORK/inputs/zeros"
 run_case zeros '<&5'
 OFFSET=$(awk '$1 == "pos:" { print $2 }' "/proc/$$/fdinfo/5")
 exec 5<&-
-reported zeros 59 "$SYNTAX"
+reported zeros 59 "$SYNTAX" "$OUT" "$ERR"
 [ "$OFFSET" -le $((MAX_LINE + 2 * 65536)) ] || fail "zeros: $OFFSET bytes were read"
 
 # ---- the bound ------------------------------------------------------------------------
@@ -81,24 +66,24 @@ reported zeros 59 "$SYNTAX"
 digits "$MAX_LINE" >"$WORK/inputs/at bound"
 printf '\n' >>"$WORK/inputs/at bound"
 run_case "at the bound" '<"$WORK/inputs/at bound"'
-reported "at the bound" 24 "$END"
+reported "at the bound" 24 "$END" "$OUT" "$ERR"
 grep -qxF " Input error" "$OUT" || fail "at the bound: the answer was not taken as a number"
 [ "$(grep -cxF "$MENU_LAST" "$OUT")" -eq 2 ] || fail "at the bound: the menu was not asked again"
 
 digits $((MAX_LINE + 1)) >"$WORK/inputs/past bound"
 printf '\n1\n' >>"$WORK/inputs/past bound"
 run_case "past the bound" '<"$WORK/inputs/past bound"'
-reported "past the bound" 59 "$SYNTAX"
+reported "past the bound" 59 "$SYNTAX" "$OUT" "$ERR"
 grep -qF "Input error" "$OUT" && fail "past the bound: the line was taken as an answer"
 [ "$(grep -cxF "$MENU_LAST" "$OUT")" -eq 1 ] || fail "past the bound: the menu was asked again"
 
 # ---- standard input a folder: every read fails (EISDIR) -------------------------------
 run_case folder '<.'
-reported folder 39 "error during read, unit 5, file console"
+reported folder 39 "error during read, unit 5, file console" "$OUT" "$ERR"
 
 # ---- the real end of the input ---------------------------------------------------------
 run_case end '</dev/null'
-reported end 24 "$END"
+reported end 24 "$END" "$OUT" "$ERR"
 grep -qxF "$MENU_LAST" "$OUT" || fail "end: no menu before the end"
 
 exit "$FAILED"

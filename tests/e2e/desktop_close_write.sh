@@ -17,17 +17,14 @@ e2e_setup close-write Xvfb xdotool
 need_built "$bin" "$build/close_window"
 start_xvfb
 
-state() { (cd "$case_dir" && find . -type f -exec md5sum {} + | LC_ALL=C sort -k2); }
-alive() { kill -0 "$app_pid" 2>/dev/null; }
-
 # Background jobs keep SIGINT (without job control bash ignores it for
 # them, and the program leaves an ignored signal ignored).
 set -m
 for how in close TERM INT; do
   case_dir="$tmp/case $how"
   copy_example "$case_dir"
-  sed -i '1s/.*/   10000000 - length of input\/output data arrays\r/' "$case_dir/Settings and parameters/Program settings.txt"
-  before="$(state)"
+  set_grid_length "$case_dir" 10000000
+  before="$(entries_state "$case_dir")"
 
   (cd "$case_dir" && exec env MARDOVEX_WINDOW=window "$bin") >"$tmp/stdout" 2>"$tmp/$how.stderr" &
   app_pid=$!
@@ -72,8 +69,8 @@ for how in close TERM INT; do
   fi
   left="$(temporaries "$case_dir")"
   [ -z "$left" ] && pass "$how: no temporary file left" || fail "$how: temporary file left: $left"
-  [ "$(state)" = "$before" ] && pass "$how: no file of the case changed" ||
-    fail "$how: files changed: $(diff <(echo "$before") <(state))"
+  [ "$(entries_state "$case_dir")" = "$before" ] && pass "$how: no file of the case changed" ||
+    fail "$how: files changed: $(diff <(echo "$before") <(entries_state "$case_dir"))"
   rm -rf "$case_dir"
 done
 set +m

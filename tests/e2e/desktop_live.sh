@@ -19,7 +19,7 @@ n=1000000
 case_dir="$tmp/case"
 copy_example "$case_dir"
 settings="$case_dir/Settings and parameters/Program settings.txt"
-sed -i "1s/.*/$(printf '%11d' "$n") - length of input\/output data arrays\r/" "$settings"
+set_grid_length "$case_dir" "$n"
 sed -i '10s/.*/          1 - intermediate iterations displaying: 1 - Enabled, 0 - Disabled\r/' "$settings"
 grep -q '^          1 - intermediate iterations' "$settings" || { echo "FAIL: could not edit $settings"; exit 1; }
 # the example's profiles, one record per grid point: constants and -100 V

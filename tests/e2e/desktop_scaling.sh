@@ -56,7 +56,6 @@ xdotool key Return
 driver_read "scaled" "typed line arrived in the scaled window"
 
 # the end-of-run box: Yes clicked where it shows at half size
-BX=$((PW / 2 - 220)) BY=$((PH / 2 - 80))
 box_scaled() { shot; [ "$(count_colour $(((BX + 20) / 2)) $((SY + (BY + 28) / 2)) 200 5 '#F0F0F0')" -gt 500 ]; }
 if poll box_scaled; then
   pass "end-of-run box in the scaled picture"

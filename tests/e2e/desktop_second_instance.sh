@@ -34,8 +34,7 @@ take_window "$tmp/second.stderr"
 line="Another mardovex is already running in $case_dir"
 said() { [ "$(cat "$tmp/second.stderr")" = "mardovex: $line" ]; }
 poll said && pass "one line on standard error" || fail "standard error: $(cat "$tmp/second.stderr")"
-# The end-of-run box (440 x 160 in the middle of the picture) waits for Yes.
-box_shown() { shot; [ "$(count_colour $((PW / 2 - 200)) $((PH / 2 - 52)) 400 10 '#F0F0F0')" -gt 1000 ]; }
+# The end-of-run box waits for Yes.
 poll box_shown && pass "the end-of-run box is shown" || fail "no end-of-run box"
 expect_exit 1 "Yes at the end" xdotool key y
 [ ! -s "$tmp/second.out" ] && pass "nothing on standard output" || fail "standard output: $(cat "$tmp/second.out")"

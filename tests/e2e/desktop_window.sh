@@ -14,16 +14,11 @@ start_xvfb
 echo "X server on $DISPLAY"
 
 # ---- helpers -------------------------------------------------------------------
-alive() { kill -0 "$app_pid" 2>/dev/null; }
 # start_with_snapshot NAME: the driver, its snapshot to $tmp/snap.png
 start_with_snapshot() {
   rm -f "$tmp/snap.png"
   start_driver "$1" MARDOVEX_SNAPSHOT="$tmp/snap.png"
 }
-# the box: 440 x 160 pixels in the middle of the picture
-BX=$((PW / 2 - 220)) BY=$((PH / 2 - 80))
-box_shown() { shot; [ "$(count_colour $((BX + 20)) $((BY + 28)) 400 10 '#F0F0F0')" -gt 1000 ]; }
-box_gone() { shot; [ "$(count_colour $((BX + 20)) $((BY + 28)) 400 10 '#F0F0F0')" -eq 0 ]; }
 # echo_ink: lit pixels on the row under the prompt (the typed line's row)
 echo_ink() { shot; count_other 0 "$LH" 300 "$LH" '#000000'; }
 type_answer() {  # text [one more character, erased with Backspace]

@@ -7,37 +7,13 @@
 # file changed and that no temporary file remains.
 set -u
 source "$(dirname "$0")/lib/terminal.bash"
-chmod 755 "$WORK"  # the ordinary user of the permission cases reaches in
-trap 'chmod -R u+rwX "$WORK" 2>/dev/null; terminal_cleanup' EXIT
+# The permission cases run as an ordinary user, who reaches into $WORK.
+setup_user_switch || as_user=(skip)
 RESULTS=("Plasma potential" "Radial current" "Electrodes current density")
-
-pass() { echo "ok: $*"; }
 
 new_case() {
   copy_example "$WORK/$1"
   echo "$WORK/$1"
-}
-
-# The state of `dir` now equals `before` but for the entries named after it
-# (paths as ./Folder/name).
-unchanged_except() {
-  local dir="$1" before="$2" what="$3"
-  shift 3
-  local now
-  now=$(entries_state "$dir")
-  for p in "$@"; do
-    before=$(grep -vF -- "$p " <<<"$before")
-    now=$(grep -vF -- "$p " <<<"$now")
-  done
-  [ "$before" = "$now" ] || fail "$what: other files changed: $(diff <(echo "$before") <(echo "$now"))"
-}
-
-no_temporaries() {
-  local what="$1"
-  shift
-  local left
-  left=$(temporaries "$@")
-  [ -z "$left" ] || fail "$what: temporary files left: $left"
 }
 
 RESULT_PATHS=()
@@ -135,7 +111,7 @@ no_temporaries "size limit" "$DIR"
 set -m  # background jobs keep SIGINT (without job control bash ignores it for them)
 for sig in INT TERM HUP; do
   DIR=$(new_case "signal $sig")
-  sed -i '1s/.*/    3000000 - length of input\/output data arrays\r/' "$DIR/Settings and parameters/Program settings.txt"
+  set_grid_length "$DIR" 3000000
   printf '4\n100\n0.1\n' >"$WORK/answers $sig"
   BEFORE=$(entries_state "$DIR")
   caught=""
@@ -157,8 +133,7 @@ for sig in INT TERM HUP; do
     until wait "$pid"; CODE=$?; [ "$CODE" -ne $((128 + $(kill -l STOP))) ]; do :; done
     [ -n "$caught" ] && break
     # The write ended before it was caught: the case starts again.
-    rm -rf "$DIR" && DIR=$(new_case "signal $sig") &&
-      sed -i '1s/.*/    3000000 - length of input\/output data arrays\r/' "$DIR/Settings and parameters/Program settings.txt"
+    rm -rf "$DIR" && DIR=$(new_case "signal $sig") && set_grid_length "$DIR" 3000000
   done
   if [ -z "$caught" ]; then
     fail "signal $sig: the write was never caught under way"
@@ -224,18 +199,7 @@ else
 fi
 
 # ---- 5. permissions, as an ordinary user ---------------------------------------
-# Root passes by every permission, so as root these cases run as nobody.
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  "${as_user[@]}" true 2>/dev/null || as_user=(skip)
-fi
-user_case() {  # name; prints the case folder, owned by the user who runs it
-  local dir
-  dir=$(new_case "$1")
-  [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$dir"
-  echo "$dir"
-}
+# As root they run as nobody (setup_user_switch, at the start).
 user_calculate() {  # dir
   (cd "$1" && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "${as_user[@]}" "$BIN" >/dev/null 2>stderr.txt)
   CODE=$?
@@ -247,7 +211,7 @@ else
   # start-up rewrite and the result files are written in place.
   DIR=$(user_case "read-only folders")
   for name in "${RESULTS[@]}"; do printf 'old\r\n' >"$DIR/Output files/$name.txt"; done
-  [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$DIR"
+  give_to_user "$DIR"
   chmod 555 "$DIR/Settings and parameters" "$DIR/Output files"
   BEFORE=$(entries_state "$DIR")
   user_calculate "$DIR"
@@ -260,7 +224,7 @@ else
   # A write-only result file is written, not read first.
   DIR=$(user_case "write-only file")
   printf 'old\r\n' >"$DIR/Output files/Plasma potential.txt"
-  [ "$(id -u)" -eq 0 ] && chown 65534:65534 "$DIR/Output files/Plasma potential.txt"
+  give_to_user "$DIR/Output files/Plasma potential.txt"
   chmod 200 "$DIR/Output files/Plasma potential.txt"
   BEFORE=$(entries_state "$DIR")
   user_calculate "$DIR"
@@ -285,7 +249,7 @@ SETTINGS="$DIR/Settings and parameters/Program settings.txt"
 VOLTAGE="$DIR/Input files/Electrodes voltage.txt"
 cp "$SETTINGS" "$WORK/leftovers settings"
 mv "$VOLTAGE" "$WORK/leftovers voltage"
-sed -i '1s/.*/    3000000 - length of input\/output data arrays\r/' "$SETTINGS"
+set_grid_length "$DIR" 3000000
 ln -s "../Output files/Plasma potential.txt" "$VOLTAGE"
 printf '4\n100\n0.1\n' >"$WORK/answers leftovers"
 LEFTOVER=""

@@ -18,16 +18,10 @@ run_limited() {  # case folder, typed text; sets CODE
 
 # ---- N 2e9, then choice 1 ------------------------------------------------------------
 copy_example "$WORK/grid"
-SETTINGS="$WORK/grid/Settings and parameters/Program settings.txt"
-{ printf ' 2000000000 - length of input/output data arrays\r\n'; tail -n +2 "$SETTINGS"; } >"$WORK/settings"
-mv "$WORK/settings" "$SETTINGS"
+set_grid_length "$WORK/grid" 2000000000
 STATE="$(case_state "$WORK/grid")"
 run_limited "$WORK/grid" '1\n'
-[ "$CODE" -eq 1 ] || fail "N 2e9: exit code $CODE, expected 1"
-[ "$(cat "$WORK/err")" = "mardovex: Failure 41: insufficient virtual memory" ] ||
-  fail "N 2e9: standard error is '$(cat "$WORK/err")'"
-[ "$(tail -n 2 "$WORK/out")" = "$(printf '\n Failure 41: insufficient virtual memory')" ] ||
-  fail "N 2e9: the console does not end with the report: $(tail -n 3 "$WORK/out")"
+reported "N 2e9" 41 "insufficient virtual memory" "$WORK/out" "$WORK/err"
 # The start rewrites "Physical parameters.txt" (with the same bytes) in its
 # folder; nothing else is touched, and no result file is begun.
 unchanged() { grep -v -e 'Physical parameters' -e 'Settings and parameters$'; }
@@ -37,14 +31,10 @@ unchanged() { grep -v -e 'Physical parameters' -e 'Settings and parameters$'; }
 # The program's files left behind by a write (its temporaries are hidden).
 leftovers() { find "$1" -name '.?*' ! -name .gitkeep; }
 
-# ends_in_failure_41 WHAT: the report on standard error and as the last
-# console record, exit code 1.
+# ends_in_failure_41 WHAT CASE: the report (reported), no coordinate asked
+# for, nothing left behind in the case.
 ends_in_failure_41() {
-  [ "$CODE" -eq 1 ] || fail "$1: exit code $CODE, expected 1"
-  [ "$(cat "$WORK/err")" = "mardovex: Failure 41: insufficient virtual memory" ] ||
-    fail "$1: standard error is '$(cat "$WORK/err")'"
-  [ "$(tail -n 1 "$WORK/out")" = " Failure 41: insufficient virtual memory" ] ||
-    fail "$1: the console does not end with the report: $(tail -n 3 "$WORK/out")"
+  reported "$1" 41 "insufficient virtual memory" "$WORK/out" "$WORK/err"
   grep -qF "radial coordinate" "$WORK/out" && fail "$1: a coordinate was asked for"
   [ -z "$(leftovers "$WORK/$2")" ] || fail "$1: left behind: $(leftovers "$WORK/$2")"
 }

@@ -7,34 +7,11 @@
 set -u
 source "$(dirname "$0")/lib/terminal.bash"
 
-pass() { echo "ok: $*"; }
-
-# Every entry under the folders: kind, mode, link target, path, and the
-# checksum of each regular file (no times: a folder's changes with its files).
-files_state() {
-  local dir
-  for dir in "$@"; do
-    (cd "$dir" && find . -mindepth 1 -printf '%y %m %l %p\n' | LC_ALL=C sort &&
-      find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r md5sum)
-  done
-}
-
-# The state now equals `before` but for the lines naming the entries after it.
-unchanged_except() {
-  local before="$1" what="$2" now p
-  shift 2
-  now=$(files_state "$CASE" "$ELSEWHERE")
-  for p in "$@"; do
-    before=$(grep -vF -- "$p" <<<"$before")
-    now=$(grep -vF -- "$p" <<<"$now")
-  done
-  [ "$before" = "$now" ] || fail "$what: other files changed: $(diff <(echo "$before") <(echo "$now"))"
-}
-
-no_temporaries() {
-  local left
-  left=$(temporaries "$CASE" "$ELSEWHERE")
-  [ -z "$left" ] && pass "$1: no temporary file" || fail "$1: temporary files left: $left"
+# remember: the state of the case and of the other folder, in BEFORE and
+# BEFORE_ELSEWHERE, for unchanged_except.
+remember() {
+  BEFORE=$(entries_state "$CASE")
+  BEFORE_ELSEWHERE=$(entries_state "$ELSEWHERE")
 }
 
 calculate() {  # snapshot path; the run's exit code in CODE
@@ -62,7 +39,7 @@ printf 'stale' >"$ELSEWHERE/.picture.png.mardovex-Ab12Cd"
 printf 'mine' >"$ELSEWHERE/.picture.png.backup"
 printf 'mine too' >"$ELSEWHERE/.picture.png.a1B2c3"
 ln -s ../elsewhere/picture.png "$CASE/link.png"
-BEFORE=$(files_state "$CASE" "$ELSEWHERE")
+remember
 calculate link.png
 [ "$CODE" -eq 0 ] && pass "link: exit code 0" || fail "link: exit code $CODE: $(cat "$WORK/stderr")"
 [ -L "$CASE/link.png" ] && [ "$(readlink "$CASE/link.png")" = ../elsewhere/picture.png ] &&
@@ -73,13 +50,14 @@ cmp -s "$ELSEWHERE/picture.png" "$WORK/reference.png" && pass "link: its file is
   fail "link: the leftover of a killed write is still there"
 [ "$(cat "$ELSEWHERE/.picture.png.backup")" = mine ] && [ "$(cat "$ELSEWHERE/.picture.png.a1B2c3")" = "mine too" ] &&
   pass "link: the user's hidden files kept" || fail "link: the user's hidden files changed"
-unchanged_except "$BEFORE" link "./Output files/" ./picture.png ./.picture.png.mardovex-Ab12Cd
-no_temporaries link
+unchanged_except "$CASE" "$BEFORE" link "./Output files/"
+unchanged_except "$ELSEWHERE" "$BEFORE_ELSEWHERE" "link (its folder)" ./picture.png ./.picture.png.mardovex-Ab12Cd
+no_temporaries link "$CASE" "$ELSEWHERE"
 rm "$CASE/link.png" "$ELSEWHERE"/.picture.png.* "$ELSEWHERE/picture.png"
 
 # ---- a FIFO: written in place, its reader gets the picture ---------------------------
 mkfifo "$ELSEWHERE/fifo"
-BEFORE=$(files_state "$CASE" "$ELSEWHERE")
+remember
 # The reader is there from the start, and a writer end of our own keeps it
 # from ending before the program is done, so nothing can wait for ever.
 exec 4<>"$ELSEWHERE/fifo"
@@ -92,8 +70,9 @@ wait "$reader"
 cmp -s "$WORK/from fifo" "$WORK/reference.png" && pass "FIFO: its reader got the ordinary snapshot" ||
   fail "FIFO: its reader got $(wc -c <"$WORK/from fifo") bytes, not the snapshot"
 [ -p "$ELSEWHERE/fifo" ] && pass "FIFO: still a FIFO" || fail "FIFO: replaced"
-unchanged_except "$BEFORE" FIFO "./Output files/"
-no_temporaries FIFO
+unchanged_except "$CASE" "$BEFORE" FIFO "./Output files/"
+unchanged_except "$ELSEWHERE" "$BEFORE_ELSEWHERE" "FIFO (its folder)"
+no_temporaries FIFO "$CASE" "$ELSEWHERE"
 rm "$ELSEWHERE/fifo"
 
 # ---- SIGTERM while the snapshot is written -----------------------------------
@@ -102,7 +81,7 @@ rm "$ELSEWHERE/fifo"
 # and let go: the signal then meets the write for certain. The watch uses
 # only the shell's builtins, quick enough for a write of a few milliseconds.
 printf 'the old picture' >"$CASE/plot.png"
-BEFORE=$(files_state "$CASE" "$ELSEWHERE")
+remember
 caught=""
 for attempt in 1 2 3 4 5; do
   (cd "$CASE" && MARDOVEX_WINDOW=terminal MARDOVEX_SNAPSHOT=plot.png exec timeout -s KILL 120 "$BIN" \
@@ -132,8 +111,9 @@ else
     fail "SIGTERM: standard error: $(cat "$WORK/stderr")"
   [ "$(cat "$CASE/plot.png")" = "the old picture" ] && pass "SIGTERM: the old picture is whole" ||
     fail "SIGTERM: the old picture changed"
-  unchanged_except "$BEFORE" SIGTERM
-  no_temporaries SIGTERM
+  unchanged_except "$CASE" "$BEFORE" SIGTERM
+  unchanged_except "$ELSEWHERE" "$BEFORE_ELSEWHERE" "SIGTERM (the other folder)"
+  no_temporaries SIGTERM "$CASE" "$ELSEWHERE"
 fi
 
 exit "$FAILED"

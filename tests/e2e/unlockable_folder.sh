@@ -8,23 +8,11 @@
 set -u
 source "$(dirname "$0")/lib/terminal.bash"
 
-# Root passes by every permission, so as root the programs run as nobody.
-# Nothing they need may lie in the checkout or the build (either may be out
-# of that user's reach): the program runs from a copy in the scratch folder.
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  if ! "${as_user[@]}" true 2>/dev/null; then
-    echo "SKIP: the folder's mode binds only an ordinary user, and setpriv cannot switch to one here"
-    exit 0
-  fi
+# The programs run as an ordinary user (as root: as nobody).
+if ! setup_user_switch; then
+  echo "SKIP: the folder's mode binds only an ordinary user, and setpriv cannot switch to one here"
+  exit 0
 fi
-chmod 755 "$WORK"
-trap 'chmod -R u+rwX "$WORK" 2>/dev/null; terminal_cleanup' EXIT
-mkdir "$WORK/bin"
-cp "$BIN" "$WORK/bin/mardovex"
-chmod 755 "$WORK/bin" "$WORK/bin/mardovex"
-USER_BIN="$WORK/bin/mardovex"
 SUBS=("Settings and parameters" "Input files" "Output files")
 
 # state CASE: case_state of a case whose folder its owner cannot read (the
@@ -36,21 +24,21 @@ state() {
   chmod "$mode" "$1"
 }
 
-# user_case NAME: a copy of the example owned by the user who runs it, the
-# case folder itself of mode 0311.
-user_case() {
-  copy_example "$WORK/$1"
-  [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$WORK/$1"
-  chmod 0311 "$WORK/$1"
-  (cd "$WORK/$1" && pwd -P)
+# closed_case NAME: user_case with the case folder itself of mode 0311,
+# printed as its physical path.
+closed_case() {
+  local dir
+  dir=$(user_case "$1")
+  chmod 0311 "$dir"
+  (cd "$dir" && pwd -P)
 }
 
 # ---- readable sub-folders: the lock holds ---------------------------------------
-CASE=$(user_case locked)
+CASE=$(closed_case locked)
 LINE="Another mardovex is already running in $CASE"
 mkfifo "$WORK/in"
 chmod 644 "$WORK/in"
-(cd "$CASE" && MARDOVEX_WINDOW=terminal exec timeout 120 "${as_user[@]}" "$USER_BIN" \
+(cd "$CASE" && MARDOVEX_WINDOW=terminal exec timeout 120 "${as_user[@]}" "$BIN" \
   <"$WORK/in" >"$WORK/first.out" 2>"$WORK/first.err") &
 KEEP_PID=$!
 exec 3>"$WORK/in"
@@ -64,7 +52,7 @@ done
 grep -qi "lock" "$WORK/first.out" && fail "first program: a line on the lock: $(grep -i lock "$WORK/first.out")"
 
 STATE="$(state "$CASE")"
-(cd "$CASE" && MARDOVEX_WINDOW=terminal timeout 60 "${as_user[@]}" "$USER_BIN" </dev/null \
+(cd "$CASE" && MARDOVEX_WINDOW=terminal timeout 60 "${as_user[@]}" "$BIN" </dev/null \
   >"$WORK/second.out" 2>"$WORK/second.err")
 CODE=$?
 [ "$CODE" -eq 1 ] || fail "second program: exit code $CODE, expected 1"
@@ -87,13 +75,13 @@ grep -qxF "mardovex: Failure 24: end-of-file during read, unit 5, file console" 
 # The reference: the same calculation in a readable copy, as this user.
 REF="$WORK/reference"
 copy_example "$REF"
-(cd "$REF" && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "$USER_BIN" >"$WORK/reference.out" 2>"$WORK/reference.err")
+(cd "$REF" && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "$BIN" >"$WORK/reference.out" 2>"$WORK/reference.err")
 [ $? -eq 0 ] || fail "reference run: exit code not 0: $(cat "$WORK/reference.err")"
 
-CASE=$(user_case unlocked)
+CASE=$(closed_case unlocked)
 for sub in "${SUBS[@]}"; do chmod 0311 "$CASE/$sub"; done
 WARNING="cannot lock $CASE (Permission denied); a second program here would not be noticed"
-(cd "$CASE" && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "${as_user[@]}" "$USER_BIN" \
+(cd "$CASE" && printf '1\n\n' | MARDOVEX_WINDOW=terminal timeout 120 "${as_user[@]}" "$BIN" \
   >"$WORK/unlocked.out" 2>"$WORK/unlocked.err")
 CODE=$?
 [ "$CODE" -eq 0 ] || fail "nothing to lock: exit code $CODE: $(cat "$WORK/unlocked.err")"

@@ -30,9 +30,15 @@ need_built() {
 # The window's picture (the window model's size) and its console rows; the
 # status line of 24 pixels stands under the picture.
 PW=1600 PH=1000 LH=21
+# The end-of-run box: 440 x 160 pixels in the middle of the picture, its
+# corner at BX, BY; shown or gone, by its light grey band at the top.
+BX=$((PW / 2 - 220)) BY=$((PH / 2 - 80))
+box_shown() { shot; [ "$(count_colour $((BX + 20)) $((BY + 28)) 400 10 '#F0F0F0')" -gt 1000 ]; }
+box_gone() { shot; [ "$(count_colour $((BX + 20)) $((BY + 28)) 400 10 '#F0F0F0')" -eq 0 ]; }
 
 xvfb_pid=""
 app_pid=""
+alive() { kill -0 "$app_pid" 2>/dev/null; }
 e2e_cleanup() {
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
