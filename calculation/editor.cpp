@@ -75,6 +75,7 @@ void edit_floating_electrodes(Run& run) {
   empty_record(run);
   ask_until(run, {"Enter the number of floating electrodes"}, run.FLOATINGNUMBER,
             [](std::int32_t n) { return n > 0; });
+  check_floating_lists(run.FLOATINGNUMBER);
   fill_floating_lists(run, [&run](const CoordinateRecord& c, std::int32_t k, double& coordinate) {
     ask_coordinate(run, c.prompt, k, coordinate);
   });

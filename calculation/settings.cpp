@@ -55,14 +55,11 @@ bool physical_count_passes(Run& run) {
   double PROOF = 0.0;
   while (!run.file.at_end()) {
     ++K;
-    if (K == kPhysicalFixed) {  // the count ends the fixed records
+    // The count ends the fixed records. It is judged only against the
+    // records that follow, never against memory: a count they do not bear
+    // out, however large, is a file to reset, and nothing is made for it.
+    if (K == kPhysicalFixed) {
       run.file.read({&run.FLOATINGNUMBER});
-      // With the electrodes on (the record before), the read that follows
-      // makes their lists: a count they could never fit in stops the start
-      // here, before its records are counted one by one. With them off the
-      // count makes nothing, and a count the records do not bear out leads
-      // to the reset question as ever.
-      if (PROOF == 1.0) check_floating_lists(run.FLOATINGNUMBER);
     } else {
       run.file.read({&PROOF});
     }

@@ -193,20 +193,21 @@ inline std::string_view header_text(const SettingRecord& r) {
 }
 
 // The lists of `count` floating electrodes measured by the memory guard
-// without making them: a count that could never fit is failure 41 as soon
-// as it is typed or read, not after as many coordinates as memory lasts for.
+// without making them: a typed count that could never fit is failure 41 at
+// once, not after as many coordinates as memory lasts for. A count read from
+// a file needs no such check: the count test has found its records there.
 inline void check_floating_lists(std::int64_t count) {
   check_memory_for(static_cast<std::int64_t>(kCoordinateRecords.size()), count);
 }
 
 // Fills the coordinate lists for FLOATINGNUMBER electrodes, in file order:
-// `entry(record, k, coordinate)` gives each coordinate its value. The count
-// must fit in memory; the lists still start empty and grow as the values
-// come, so a count that the values do not bear out (a typing slip, a file
-// changed by hand) costs no memory before they run out.
+// `entry(record, k, coordinate)` gives each coordinate its value. The lists
+// start empty and grow pair by pair as the values come (each growth
+// measured by the memory guard), so a count that the values do not bear out
+// (a file changed by hand while the menu was shown) costs no memory before
+// they run out.
 template <class Entry>
 void fill_floating_lists(Run& run, Entry entry) {
-  check_floating_lists(run.FLOATINGNUMBER);
   for (const CoordinateRecord& c : kCoordinateRecords) run.*c.list = GridArray();
   for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
     for (const CoordinateRecord& c : kCoordinateRecords) {

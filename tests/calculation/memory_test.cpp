@@ -1,8 +1,8 @@
 // The memory guard: the system's figure (meminfo, an address-space limit),
 // the arrays of a calculation asked for as one request, memory given back
-// counted as given back, and floating-electrode lists whose count is measured
-// at once while the lists themselves cost nothing before their coordinates
-// come. The memory the guard sees is set through its source, so no test
+// counted as given back, and floating-electrode lists whose typed count is
+// measured at once while the lists themselves cost nothing before their
+// coordinates come; a count in a file is judged by its records alone. The memory the guard sees is set through its source, so no test
 // needs more than a few megabytes.
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -342,84 +342,89 @@ TEST(MemoryGuard, FloatingElectrodeListsHoldExactlyTheCount) {
   }
 }
 
-// The count read at start, before anything is asked or written: with the
-// electrodes on, a count whose lists could never fit is failure 41 before
-// its records are counted; with them off it makes no lists, and a file that
-// does not bear it out is offered for the reset as ever (answered 0 here).
-TEST(MemoryGuard, FloatingElectrodeCountInTheFileIsMeasuredAtTheCountTest) {
+// The count read at start is judged against the records that follow it,
+// never against memory: a count that one pair of coordinates does not bear
+// out, however large and whatever the memory, is offered for the reset
+// (answered 0 here) with the file as it was, the electrodes on or off. A
+// count that its records bear out passes even with no memory to spare: the
+// count test makes nothing.
+TEST(MemoryGuard, FloatingElectrodeCountInTheFileIsJudgedByItsRecords) {
   struct Case {
-    const char* name;
     const char* enabled;
     std::string count;
-    std::vector<std::string> coordinates;
-    std::uint64_t available;
-    int failure;
     bool passes;
   } cases[] = {
-      {"cannot fit", "1", " 1000000000", {}, std::uint64_t{1} << 20, 41, false},
-      {"switched off", "0", " 1000000000", {}, std::uint64_t{1} << 20, 0, false},
-      {"fits exactly", "1", "          1", {kBeginRecord, kEndRecord}, 2 * sizeof(double), 0,
-       true},
-      {"a byte short", "1", "          1", {kBeginRecord, kEndRecord}, 2 * sizeof(double) - 1, 41,
-       false},
+      {"1", " 2000000000", false}, {"1", " 2147483647", false}, {"1", "  300000000", false},
+      {"0", " 2000000000", false}, {"1", "          1", true},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
+    SCOPED_TRACE(std::string(k.enabled) + k.count);
     CaseFolder c;
     write_settings_with_N(c, 10);
-    write_physical_with_floating(c, k.count, k.coordinates);
+    write_physical_with_floating(c, k.count, {kBeginRecord, kEndRecord});
     std::string physical = read_file(kPhysicalFile);
     if (std::string(k.enabled) == "0") {
       const std::string on = "          1 - floating electrode";
       physical.replace(physical.find(on), on.size(), "          0 - floating electrode");
       c.write(kPhysicalFile, physical);
     }
-    fixed_bytes = k.available;
+    fixed_bytes = 0;
     MemorySourceFor source(fixed_memory);
     Session s({"0"});
     set_physical_constants(s.run);
     bool passed = false;
-    EXPECT_EQ(failure_number([&] { passed = startup_test(s.run); }), k.failure);
+    EXPECT_EQ(failure_number([&] { passed = startup_test(s.run); }), 0);
     EXPECT_EQ(passed, k.passes);
     const bool asked = s.transcript().find("does not contain necessary data") != std::string::npos;
-    EXPECT_EQ(asked, k.failure == 0 && !k.passes) << s.transcript();
+    EXPECT_EQ(asked, !k.passes) << s.transcript();
     EXPECT_EQ(read_file(kPhysicalFile), physical);
   }
 }
 
 // The reads that make the lists, at start and before a calculation (the
-// file may have been changed by hand while the menu was shown): a count
-// that could never fit is failure 41 before the lists are touched or a
-// file written; a count that fits but that its records do not bear out
-// meets the end of the file (failure 24) with no more in the lists than
-// the records gave.
-TEST(MemoryGuard, FloatingElectrodeCountIsMeasuredWhereverTheListsAreRead) {
+// file may have been changed by hand while the menu was shown), grow them
+// as the coordinates come: a count that the records do not bear out meets
+// the end of the file (failure 24) with no more in the lists than the
+// records gave, however large the count; each growth is measured, so the
+// lists of a file that holds its coordinates fit to the byte or fail with
+// failure 41 before a coordinate is read.
+TEST(MemoryGuard, FloatingElectrodeListsReadFromTheFileGrowAsTheirRecordsCome) {
   struct Case {
     const char* name;
     void (*read)(mardovex::Run&);
     std::string count;
+    std::vector<std::string> records;
+    std::uint64_t available;
     int failure;
     std::int64_t entries;  // in FLOATINGBEGIN afterwards
   } cases[] = {
-      {"start, cannot fit", startup_read, " 1000000000", 41, 2},
-      {"re-read, cannot fit", reread_settings, " 1000000000", 41, 2},
-      {"start, records run out", startup_read, "       1000", 24, 1},
-      {"re-read, records run out", reread_settings, "       1000", 24, 1},
+      {"start, records run out", startup_read, "       1000", {kBeginRecord}, 1u << 20, 24, 1},
+      {"re-read, records run out", reread_settings, "       1000", {kBeginRecord}, 1u << 20, 24, 1},
+      {"start, 2e9", startup_read, " 2000000000", {kBeginRecord}, 1u << 20, 24, 1},
+      {"re-read, 2^31-1", reread_settings, " 2147483647", {kBeginRecord}, 1u << 20, 24, 1},
+      {"start, fits exactly", startup_read, "          1", {kBeginRecord, kEndRecord},
+       sizeof(double), 0, 1},
+      {"start, a byte short", startup_read, "          1", {kBeginRecord, kEndRecord},
+       sizeof(double) - 1, 41, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CaseFolder c;
     write_settings_with_N(c, 10);
-    write_physical_with_floating(c, k.count, {kBeginRecord});
+    write_physical_with_floating(c, k.count, k.records);
     const std::string physical = read_file(kPhysicalFile);
-    fixed_bytes = 1u << 20;
+    fixed_bytes = k.available;
     MemorySourceFor source(fixed_memory);
     Session s({});
     set_default_values(s.run);
     s.run.FLOATINGBEGIN = GridArray{0.5, 0.6};  // what an earlier edit left
     EXPECT_EQ(failure_number([&] { k.read(s.run); }), k.failure);
     ASSERT_EQ(s.run.FLOATINGBEGIN.size(), k.entries);
-    EXPECT_EQ(s.run.FLOATINGBEGIN(1), k.failure == 41 ? 0.5 : 0.1);
+    if (k.entries > 0) {
+      EXPECT_EQ(s.run.FLOATINGBEGIN(1), 0.1);
+    }
+    // The start rewrites the file it has read whole (with the same bytes
+    // here); a failed read writes nothing.
     EXPECT_EQ(read_file(kPhysicalFile), physical);
   }
 }

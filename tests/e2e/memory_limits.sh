@@ -2,9 +2,11 @@
 # Numbers that would take the machine's memory, in real processes under an
 # address-space limit of a few hundred megabytes: a grid of N 2e9 ends in
 # failure 41 with its report and changes no file; so does a count of 2e9
-# floating electrodes (32 GB of coordinate lists), typed in the editor or
-# read from the settings file at start, at once rather than after its
-# coordinates. An ordinary count is asked for, held and saved as ever.
+# floating electrodes (32 GB of coordinate lists) typed in the editor, at
+# once rather than after its coordinates. Such a count in the settings file,
+# with one pair of coordinates, is a file with the wrong number of records:
+# the reset question, whatever the limit. An ordinary count is asked for,
+# held and saved as ever.
 set -u
 source "$(dirname "$0")/lib/terminal.bash"
 
@@ -52,18 +54,25 @@ grep -qxF " Enter the number of floating electrodes" "$WORK/out" ||
 [ "$(case_state "$WORK/typed" | unchanged)" = "$(echo "$STATE" | unchanged)" ] ||
   fail "typed count: a file changed"
 
-# ---- 2e9 floating electrodes in the settings file read at start ---------------------------
-copy_example "$WORK/file"
-PHYSICAL="$WORK/file/Settings and parameters/Physical parameters.txt"
-sed -i -e 's/^          0 - floating electrode:/          1 - floating electrode:/' \
-  -e 's/^          0 - number of floating/ 2000000000 - number of floating/' "$PHYSICAL"
-grep -q '^ 2000000000 - number' "$PHYSICAL" || fail "settings file: the count was not planted"
-STATE="$(case_state "$WORK/file")"
-run_limited "$WORK/file" '1\n'
-ends_in_failure_41 "count in the settings file" file
-grep -qF "does not contain necessary data" "$WORK/out" &&
-  fail "count in the settings file: the reset question was asked"
-[ "$(case_state "$WORK/file")" = "$STATE" ] || fail "count in the settings file: a file changed"
+# ---- counts in the settings file that its records do not bear out ----------------------
+# With the electrodes on and one pair of coordinate records, however large
+# the count: the reset question (answered 0), no failure, exit code 0, the
+# case as it was. The count test asks nothing of memory.
+for count in 2000000000 2147483647 300000000; do
+  copy_example "$WORK/file$count"
+  PHYSICAL="$WORK/file$count/Settings and parameters/Physical parameters.txt"
+  sed -i -e 's/^          0 - floating electrode:/          1 - floating electrode:/' \
+    -e "s/^          0 - number of floating/$(printf '%11d' "$count") - number of floating/" "$PHYSICAL"
+  printf '%s\r\n' " 1.0000E-02 - first" " 2.0000E-02 - end" >>"$PHYSICAL"
+  grep -q "^ *$count - number" "$PHYSICAL" || fail "count $count: the count was not planted"
+  STATE="$(case_state "$WORK/file$count")"
+  run_limited "$WORK/file$count" '0\n'
+  [ "$CODE" -eq 0 ] || fail "count $count in the file: exit code $CODE: $(cat "$WORK/err")"
+  [ -s "$WORK/err" ] && fail "count $count in the file: standard error '$(cat "$WORK/err")'"
+  grep -qF "File 'Physical parameters.txt' does not contain necessary data" "$WORK/out" ||
+    fail "count $count in the file: no reset question: $(tail -n 3 "$WORK/out")"
+  [ "$(case_state "$WORK/file$count")" = "$STATE" ] || fail "count $count in the file: a file changed"
+done
 
 # ---- an ordinary count under the same limit: asked, held and saved -------------------------
 copy_example "$WORK/ordinary"
