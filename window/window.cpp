@@ -1,6 +1,7 @@
 #include "window/window.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -95,7 +96,9 @@ struct Window::Model {
   std::shared_ptr<Font> graphics_font;
   std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
 
-  // a clear has started a picture that is not yet whole
+  // graphics drawn since the picture was last whole (a clear, a line, a
+  // label): the picture is not whole until console text follows or the
+  // program waits
   bool drawing = false;
 
   // echo of a read in progress: the picture and text row from before it
@@ -420,6 +423,7 @@ void Window::f_outgtext(std::string_view text) {
       const int x = static_cast<int>(round_pixel(m_->cx)) + m_->vx1;
       const int y = static_cast<int>(round_pixel(m_->cy)) + m_->vy1;
       w = m_->graphics_font->draw(t, x, y, text, m_->draw_rgb);
+      m_->drawing = true;
     } else {
       w = m_->graphics_font->text_width(text);
     }
@@ -452,6 +456,7 @@ void Window::lineto_w(double wx, double wy) {
     double px = 0, py = 0;
     m_->map(wx, wy, px, py);
     m_->line(m_->cx, m_->cy, px, py);
+    m_->drawing = true;
     m_->cx = px;
     m_->cy = py;
   }
@@ -630,16 +635,10 @@ void Window::finish_picture() {
   notify_changed();
 }
 
-bool Window::whole_pixels(std::vector<std::uint32_t>& out) const {
-  std::lock_guard<std::mutex> l(lock_);
-  if (m_->drawing) return false;
-  out.assign(m_->fb(), m_->fb() + m_->area());
-  return true;
-}
-
 bool Window::whole_pixels(std::span<std::uint32_t> out) const {
   std::lock_guard<std::mutex> l(lock_);
   if (m_->drawing) return false;
+  assert(out.size() >= m_->area());
   std::copy(m_->fb(), m_->fb() + m_->area(), out.begin());
   return true;
 }

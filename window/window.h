@@ -158,16 +158,16 @@ class Window : public ConsoleDevice {
   // the reason in `reason` when one is given.
   bool save_png(const std::string& path, std::string* reason = nullptr) const;
 
-  // Whole pictures: a clear starts a new picture, which is whole again once
-  // the program writes console text after it (legends and progress lines
-  // follow the graphics they describe) or waits (a sleep, a read, the end).
-  // A front end that shows the window only copies a whole picture, so that
-  // a frame never reaches the screen between its clear and its curve.
+  // Whole pictures: a clear, a line or a label leaves the picture unfinished
+  // until the program writes console text after it (legends and progress
+  // lines follow the graphics they describe) or waits (a sleep, a read, the
+  // end). A front end that shows the window only copies a whole picture, so
+  // that a frame never reaches the screen between its clear and its curve,
+  // nor a curve before its legend line.
   void finish_picture();
-  // The pixels when the picture is whole (true); false, `out` untouched,
-  // while one is being drawn. The span form fills the first width x height
-  // elements of `out`, which holds at least as many.
-  bool whole_pixels(std::vector<std::uint32_t>& out) const;
+  // The pixels when the picture is whole (true): the first width x height
+  // elements of `out`, which holds at least as many; false, `out`
+  // untouched, while one is being drawn.
   bool whole_pixels(std::span<std::uint32_t> out) const;
 
  private:

@@ -1,10 +1,12 @@
 // The curves: colours, polylines, the dash rule, the legends, the live frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot_test_support.h"
@@ -223,6 +225,53 @@ TEST(FinalPlot, BeforeAnyMarchOnlyTheElectrodeVoltageIsDrawn) {
   EXPECT_EQ(s.pixel_at(0.1625, -90.0), kRed);
   for (const std::uint32_t colour : {kBlue, kGreen, kMagenta}) EXPECT_EQ(s.count_all(colour), 0);
   EXPECT_EQ(s.window.text_row(), 6);  // the four legends all the same
+}
+
+// What a front end may take from the window while the final plot is drawn:
+// every whole picture shows a curve only once its legend line is written,
+// and the last one shows all four. The front end looks at every change.
+TEST(FinalPlot, EveryWholePictureShowsNoCurveWithoutItsLegend) {
+  struct Legend {
+    const char* first_words;
+    std::uint32_t colour;
+  };
+  static constexpr Legend kLegends[] = {{" Blue graph", kBlue},
+                                        {" Red graph", kRed},
+                                        {" Green graph", kGreen},
+                                        {" Magenta graph", kMagenta}};
+  struct Watcher : ScriptedFrontEnd {
+    Window* window = nullptr;
+    std::vector<std::uint32_t> legends;  // the colours of the legends written so far
+    std::vector<std::uint32_t> px;
+    int whole_pictures = 0;
+    std::vector<std::uint32_t> last_colours;
+    void record_written(std::string_view record) override {
+      for (const Legend& l : kLegends) {
+        if (record.starts_with(l.first_words)) legends.push_back(l.colour);
+      }
+    }
+    void changed() override {
+      px.resize(static_cast<std::size_t>(window->width()) * window->height());
+      if (!window->whole_pixels(px)) return;
+      ++whole_pictures;
+      last_colours.clear();
+      for (const Legend& l : kLegends) {
+        if (std::find(px.begin(), px.end(), l.colour) == px.end()) continue;
+        last_colours.push_back(l.colour);
+        EXPECT_NE(std::find(legends.begin(), legends.end(), l.colour), legends.end())
+            << l.first_words << " curve shown before its legend";
+      }
+    }
+  };
+  FlatProfiles s;
+  Watcher watcher;
+  watcher.window = &s.window;
+  s.window.set_front_end(&watcher);
+  final_plot(s.run);
+  s.window.set_front_end(&s.front_end);
+  EXPECT_EQ(watcher.legends.size(), 4u);
+  EXPECT_GE(watcher.whole_pictures, 4);
+  EXPECT_EQ(watcher.last_colours, std::vector<std::uint32_t>({kBlue, kRed, kGreen, kMagenta}));
 }
 
 TEST(LiveFrame, PausesThenShowsThePotentialWithItsLegend) {

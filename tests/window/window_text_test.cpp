@@ -403,6 +403,13 @@ TEST(WindowText, RecordLongerThanTheWindowLeavesItsLastRows) {
   }
 }
 
+// The pixels a front end may show: the whole picture, or nothing while one
+// is being drawn (`out` then left as it was).
+bool whole_picture(const Window& w, std::vector<std::uint32_t>& out) {
+  out.resize(static_cast<std::size_t>(w.width()) * static_cast<std::size_t>(w.height()));
+  return w.whole_pixels(out);
+}
+
 // A clear starts a picture; it is whole once console text follows it or
 // the program waits. Until then a front end gets no pixels to show.
 TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
@@ -414,7 +421,7 @@ TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
     std::optional<bool> whole_while_waiting;
     std::optional<std::string> read_line() override {
       std::vector<std::uint32_t> px;
-      whole_while_waiting = window->whole_pixels(px);
+      whole_while_waiting = whole_picture(*window, px);
       return ScriptedFrontEnd::read_line();
     }
   };
@@ -437,29 +444,55 @@ TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
     script.window = &w;
     w.set_front_end(&script);
     std::vector<std::uint32_t> shown;
-    ASSERT_TRUE(w.whole_pixels(shown));  // a new window is whole
+    ASSERT_TRUE(whole_picture(w, shown));  // a new window is whole
     w.setbkcolor(kPaletteBrightWhite);
     w.FQclearscreen(0);
     w.setcolorrgb(0xFF0000);
     w.f_moveto(0, 50);
     w.lineto_w(199, 50);  // the frame is drawn, its curve not yet
     std::vector<std::uint32_t> during = shown;
-    EXPECT_FALSE(w.whole_pixels(during));
+    EXPECT_FALSE(whole_picture(w, during));
     EXPECT_EQ(during, shown);  // left as it was
     c.after_drawing(w);
     if (script.whole_while_waiting) {
       EXPECT_TRUE(*script.whole_while_waiting) << "the read waited on half a picture";
     }
-    ASSERT_TRUE(w.whole_pixels(shown));
+    ASSERT_TRUE(whole_picture(w, shown));
     EXPECT_EQ(shown, w.pixels());
     EXPECT_EQ(shown[50 * 200 + 100], 0xFF0000u);
   }
-  // Lines and labels alone, without a clear, never hold a picture back.
-  Window w(200, 100);
-  w.f_moveto(0, 50);
-  w.lineto_w(199, 50);
-  std::vector<std::uint32_t> shown;
-  EXPECT_TRUE(w.whole_pixels(shown));
+}
+
+// A whole picture becomes unfinished again as soon as graphics are drawn
+// on it, with or without a clear, so that a curve added to a finished plot
+// shows only with the legend line that follows it.
+TEST(WindowText, GraphicsDrawnOnAWholePictureLeaveItUnfinished) {
+  struct Case {
+    const char* name;
+    void (*draw)(Window&);
+  } cases[] = {
+      {"a line", [](Window& w) { w.lineto_w(199, 20); }},
+      {"a label", [](Window& w) { w.f_outgtext("0.25"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w(200, 100);
+    w.initializefonts();
+    w.f_setfont("t'Arial'h20w12b");
+    w.setcolorrgb(0x0000FF);
+    w.put_record("Blue graph is plasma potential [V]");
+    std::vector<std::uint32_t> shown;
+    ASSERT_TRUE(whole_picture(w, shown));
+    w.f_moveto(0, 20);
+    c.draw(w);
+    ASSERT_NE(w.pixels(), shown) << "nothing was drawn";
+    std::vector<std::uint32_t> during = shown;
+    EXPECT_FALSE(whole_picture(w, during));
+    EXPECT_EQ(during, shown);
+    w.put_record("Red graph is electrodes voltage [V]");
+    ASSERT_TRUE(whole_picture(w, shown));
+    EXPECT_EQ(shown, w.pixels());
+  }
 }
 
 TEST(WindowText, FontOptionsAreParsed) {
