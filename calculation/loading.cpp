@@ -93,12 +93,6 @@ void constant_mode_scan(Run& run) {
 }
 
 bool load_profiles(Run& run) {
-  if (run.N < 1) {
-    console_write_free(run.window, {std::string_view("Cannot calculate: the number of grid intervals"),
-                                    run.N, std::string_view("is below 1.")});
-    run.window.sleep_ms(kReadingPauseMs);
-    return false;
-  }
   const std::int64_t points = static_cast<std::int64_t>(run.N) + 1;
   // The arrays of a calculation refused before go back first; then all the
   // arrays of this one are asked for as one request, so a grid that cannot
@@ -106,7 +100,7 @@ bool load_profiles(Run& run) {
   // march keeps a table of the points they cover and the shift there (a
   // byte and a double a point), counted here as two arrays more.
   release_calculation_arrays(run);
-  const bool floating = run.ELENABLE == 1 && run.FLOATINGNUMBER > 0;
+  const bool floating = floating_electrodes(run) > 0;
   check_memory_for(static_cast<std::int64_t>(kCalculationArrays) + (floating ? 2 : 0), points);
   run.R = create_array(points);
   run.ELECTRONCONC = create_array(points);

@@ -1,6 +1,6 @@
 // The outward march: one trial potential, placed at the stage's start point,
 // marched to the side surface by Newton's method at every grid point.
-#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -53,7 +53,9 @@ inline double current_density(const Run& run, std::int64_t p) {
 
 std::int64_t floating_electrodes(const Run& run) {
   if (run.ELENABLE != 1) return 0;
-  return std::min<std::int64_t>({std::int64_t{run.FLOATINGNUMBER}, run.FLOATINGBEGIN.size(), run.FLOATINGEND.size()});
+  assert(run.FLOATINGBEGIN.size() == run.FLOATINGEND.size() &&
+         run.FLOATINGBEGIN.size() >= run.FLOATINGNUMBER);
+  return run.FLOATINGNUMBER;
 }
 
 MarchContext::MarchContext(const Run& run, SolverOptions options_in) : options(options_in) {

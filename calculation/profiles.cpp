@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "calculation/dialogue.h"
@@ -37,52 +38,54 @@ double ask_double(Run& run, std::string_view prompt) {
   return ask_double(run, prompt, [](double) { return true; });
 }
 
-// N+1 records k*H, value on the grid of the RADIUS and N held now.
-void write_constant_profile(Run& run, std::string_view name, double value) {
+// Truncation toward zero, for the step's point count N*RISE/RADIUS. The
+// step form runs only with N at least 1 and RADIUS above 0, and the rise
+// lies in [0, RADIUS], so the quotient is never below zero; but a RADIUS
+// typed as infinite lets it be NaN (an infinite rise too) or overflow to
+// infinity (N*RISE beyond the double range): NaN gives no step at all, and
+// anything past the integer range the largest count.
+std::int32_t truncate_to_int32(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(x);
+}
+
+// One constant profile: the notice naming the file, the value asked for
+// (`value_of`), then N+1 records k*H, value on the grid of the RADIUS and N
+// held now, and the value kept as the profile's constant-mode value.
+template <class ValueOf>
+void constant_profile(Run& run, std::string_view file, double Run::*constant, ValueOf value_of) {
+  say(run, "Your '" + std::string(file) + "' file will be changed");
+  empty_record(run);
+  const double value = value_of();
   run.H = run.RADIUS / static_cast<double>(run.N);
-  run.file.open(kInputFolder, name);
+  run.file.open(kInputFolder, std::string(file) + ".txt");
   for (std::int64_t k = 0; k <= run.N; ++k) {
     run.file.write_free({static_cast<double>(k) * run.H, value});
   }
   run.file.close();
-}
-
-// Truncation toward zero; a quotient with no integer meaning (NaN, only with
-// RADIUS 0) gives no step at all.
-std::int32_t truncate_to_int32(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(x);
+  run.*constant = value;
 }
 
 }  // namespace
 
 void constant_temperature_profile(Run& run) {
-  say(run, "Your 'Electron temperature' file will be changed");
-  empty_record(run);
-  const double TEMP = ask_double(run, "Enter the electron temperature [eV]");
-  write_constant_profile(run, "Electron temperature.txt", TEMP);
-  run.TECONST = TEMP;
+  constant_profile(run, "Electron temperature", &Run::TECONST,
+                   [&] { return ask_double(run, "Enter the electron temperature [eV]"); });
 }
 
 void constant_density_profile(Run& run) {
-  say(run, "Your 'Electron density' file will be changed");
-  empty_record(run);
-  const double TEMP = ask_double(run, "Enter the electron density [any]");
-  write_constant_profile(run, "Electron density.txt", TEMP);
-  run.NECONST = TEMP;
+  constant_profile(run, "Electron density", &Run::NECONST,
+                   [&] { return ask_double(run, "Enter the electron density [any]"); });
 }
 
 void constant_gas_density_profile(Run& run) {
-  say(run, "Your 'Background gas density' file will be changed");
-  empty_record(run);
-  const double PRESSURE = ask_double(run, "Enter the pressure [Torr]");
-  const double GASTEMP = ask_double(run, "Enter the background gas temperature [K]");
-  const double pascal = kTorrToPascal * PRESSURE;
-  const double density = pascal / (run.KBOLTZMANN * GASTEMP);
-  write_constant_profile(run, "Background gas density.txt", density);
-  run.PCONST = density;
+  constant_profile(run, "Background gas density", &Run::PCONST, [&] {
+    const double PRESSURE = ask_double(run, "Enter the pressure [Torr]");
+    const double GASTEMP = ask_double(run, "Enter the background gas temperature [K]");
+    const double pascal = kTorrToPascal * PRESSURE;
+    return pascal / (run.KBOLTZMANN * GASTEMP);
+  });
 }
 
 void step_form(Run& run) {

@@ -1,7 +1,6 @@
 // The three result files of "Output files": one parameter header, then the
 // radius and one result per grid point.
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "calculation/dialogue.h"
@@ -27,14 +26,9 @@ void write_header(Run& run, const Layout& integer_line, const Layout& real_line,
     const OutItem value = r.header_value ? OutItem(r.header_value(run)) : value_of(run, r);
     f.write_fixed(is_integer(r) ? integer_line : real_line, {value, header_text(r)});
   }
-  // The lists hold FLOATINGNUMBER entries; should one be shorter, its
-  // missing coordinates show as NaN rather than being read past its end.
-  auto coordinate = [](const GridArray& list, std::int32_t k) {
-    return k <= list.size() ? list(k) : std::numeric_limits<double>::quiet_NaN();
-  };
   for (std::int32_t k = 1; k <= run.FLOATINGNUMBER; ++k) {
     for (const CoordinateRecord& c : kCoordinateRecords) {
-      f.write_fixed(electrode_line, {coordinate(run.*c.list, k), c.label, k});
+      f.write_fixed(electrode_line, {(run.*c.list)(k), c.label, k});
     }
   }
 }

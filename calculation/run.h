@@ -45,6 +45,12 @@ struct Run {
   std::int32_t FACESNUMBER = 0;
   std::int32_t ELENABLE = 0;
   std::int32_t FLOATINGNUMBER = 0;
+  // The electrodes' coordinates, k = 1 to FLOATINGNUMBER. Every count read
+  // or typed has the lists filled to it pair by pair (fill_floating_lists)
+  // before anything reads them, and a fill that stops short is a failure
+  // that ends the run: so both lists hold the same number of entries, never
+  // fewer than FLOATINGNUMBER (more only when the editor switches the
+  // electrodes off and sets the count to 0).
   GridArray FLOATINGBEGIN;
   GridArray FLOATINGEND;
 

@@ -39,10 +39,6 @@ GridArray create_array(std::int64_t n);
 // Grows an array to n elements (new ones NaN), with the same failures.
 void grow_array(GridArray& array, std::int64_t n);
 
-// The floating electrodes in use: none while they are off, and never more
-// than both coordinate lists hold (a list shorter than FLOATINGNUMBER would
-// otherwise be read past its end).
-std::int64_t floating_electrodes(const Run& run);
 // The grid arrays of a calculation: those of the loading step, CONST1 to
 // CONST5, and those of the set-up.
 constexpr std::size_t kCalculationArrays = 20;
@@ -72,11 +68,15 @@ void edit_physical(Run& run);  // ends with save_physical
 void edit_settings(Run& run);  // ends with save_settings
 void step_form(Run& run);      // "Electrodes voltage.txt" as a step
 
-// ---- calculation (loading.cpp, setup.cpp, solver.cpp, results.cpp) -----------
+// ---- calculation (loading.cpp, setup.cpp, march.cpp, solver.cpp, results.cpp) -
 void constant_mode_scan(Run& run);
-// false: a message naming the problem was shown; back to the menu head.
+// false: a message naming the problem was shown; back to the menu head. The
+// grid has at least one interval: the menu refuses a smaller one first.
 bool load_profiles(Run& run);
 void coefficient_setup(Run& run);
+// The floating electrodes in use: FLOATINGNUMBER while they are on, none
+// while they are off.
+std::int64_t floating_electrodes(const Run& run);
 enum class Outcome { Converged, NotConverged };
 Outcome outer_iteration(Run& run);
 // The record that names the edge error a calculation ended with, above its

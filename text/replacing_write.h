@@ -61,7 +61,6 @@ class ReplacingWrite {
   // written in place keeps what reached it).
   void discard();
 
-  bool active() const { return fd_ >= 0; }
   const Error& error() const { return error_; }
 
  private:

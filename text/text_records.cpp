@@ -1,10 +1,6 @@
 // Failure messages of the text layer and the console unit.
 #include "text/text_records.h"
 
-#include <cstdio>
-
-#include "text/text_records_detail.h"
-
 namespace mardovex {
 
 namespace {
@@ -72,20 +68,29 @@ void console_write_fixed(ConsoleDevice& console, const Layout& layout, std::init
   console.put_record(write_fixed(layout, items));
 }
 
+namespace {
+
+// The typed lines as records. The end of the input is the console's end of
+// file; a line typed or piped with a Windows line end keeps no CR.
+class ConsoleRecords : public RecordSource {
+ public:
+  explicit ConsoleRecords(ConsoleDevice& console) : console_(console) {}
+  std::optional<std::string> next_record() override {
+    std::optional<std::string> line = console_.get_record();
+    if (line && !line->empty() && line->back() == '\r') line->pop_back();
+    return line;
+  }
+  Failure failure(int number) const override { return console_failure(number); }
+
+ private:
+  ConsoleDevice& console_;
+};
+
+}  // namespace
+
 void console_read(ConsoleDevice& console, std::initializer_list<InItem> items) {
-  std::string held;
-  detail::read_items(
-      [&](std::string_view& rec) {
-        std::optional<std::string> line = console.get_record();
-        if (!line) return false;  // input has ended: the console's end of file
-        held = std::move(*line);
-        // A line typed or piped with a Windows line end keeps no CR.
-        if (!held.empty() && held.back() == '\r') held.pop_back();
-        rec = held;
-        return true;
-      },
-      console_failure,
-      std::span<const InItem>(items.begin(), items.size()));
+  ConsoleRecords source(console);
+  read_free(source, std::span<const InItem>(items.begin(), items.size()));
 }
 
 }  // namespace mardovex

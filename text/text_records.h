@@ -5,7 +5,6 @@
 // format (type-dependent fields, wrapped at 80 columns); they are read in
 // free format only.
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -72,7 +71,7 @@ inline std::vector<std::string> write_free(std::initializer_list<OutItem> items)
   return write_free(std::span<const OutItem>(items.begin(), items.size()));
 }
 
-// Where a free-format read takes its records from.
+// Where a free-format read takes its records from (the console is one).
 class RecordSource {
  public:
   virtual ~RecordSource() = default;

@@ -1,8 +1,8 @@
 #pragma once
 // Inside the text-record layer: appending fields and records straight into a
 // buffer (the file unit writes whole files this way without a string per
-// record), and the free-format read engine shared by the console, the file
-// unit and RecordSource.
+// record), and the free-format read engine shared by the file unit (which
+// reads its records in place) and read_free (the console's reads).
 #include <cstdint>
 #include <span>
 #include <string>

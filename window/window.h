@@ -56,9 +56,10 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // A console record has been written (the terminal prints it).
   virtual void record_written(std::string_view record) { (void)record; }
-  // Blocks until a line is typed; nullopt when input has ended (or the
-  // window was closed). A read that cannot give a line (too long, a read
-  // error) throws its Failure, which ends the run.
+  // Blocks until a line is typed; nullopt when input has ended (the
+  // terminal's or a script's; closing the desktop window ends the process
+  // instead, so the desktop always gives a line). A read that cannot give a
+  // line (too long, a read error) throws its Failure, which ends the run.
   virtual std::optional<std::string> read_line() = 0;
   // The picture has changed (the desktop window redraws).
   virtual void changed() {}

@@ -212,14 +212,6 @@ TEST(LoadProfiles, BadInterpolationOrderDoesNotMatterForACopiedFile) {
   EXPECT_TRUE(load_profiles(c.run));
 }
 
-TEST(LoadProfiles, NoGridBelowOneInterval) {
-  LoadCase c;
-  c.run.N = 0;
-  EXPECT_FALSE(load_profiles(c.run));
-  EXPECT_EQ(c.session.front_end.sleeps(), std::vector<int>{2000});
-  EXPECT_NE(c.session.transcript().find("grid intervals"), std::string::npos);
-}
-
 TEST(LoadProfiles, TextInAProfileIsTheSyntaxFailure) {
   LoadCase c;
   c.folder.write(kDensity, CaseFolder::crlf({record(0.0, 1.0), "0.1 one"}));

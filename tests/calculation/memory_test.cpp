@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -427,6 +428,40 @@ TEST(MemoryGuard, FloatingElectrodeListsReadFromTheFileGrowAsTheirRecordsCome) {
     // here); a failed read writes nothing.
     EXPECT_EQ(read_file(kPhysicalFile), physical);
   }
+}
+
+
+// ---- the arrays themselves -----------------------------------------------------
+
+TEST(CreateArray, IsOneBasedAndStartsAsNaN) {
+  GridArray a = create_array(3);
+  ASSERT_EQ(a.size(), 3);
+  EXPECT_TRUE(std::isnan(a(1)));
+  a(3) = 2.0;
+  EXPECT_EQ(a.data()[2], 2.0);
+}
+
+TEST(CreateArray, SizesThatCannotBeHadAreCleanFailures) {
+  // Bytes not representable: 179. Representable but beyond memory and swap
+  // (a typed N of 2^40): 41, before a page is touched.
+  EXPECT_EQ(failure_number([] { create_array(std::int64_t{1} << 62); }), 179);
+  EXPECT_EQ(failure_number([] { create_array(std::int64_t{1} << 40); }), 41);
+  EXPECT_EQ(failure_number([] { create_array(0); }), 0);
+}
+
+TEST(GrowArray, KeepsItsValuesAddsNaNAndFailsCleanlyBeyondMemory) {
+  GridArray a = create_array(2);
+  a(1) = 1.5;
+  a(2) = -2.5;
+  grow_array(a, 4);
+  ASSERT_EQ(a.size(), 4);
+  EXPECT_EQ(a(1), 1.5);
+  EXPECT_EQ(a(2), -2.5);
+  EXPECT_TRUE(std::isnan(a(4)));
+  grow_array(a, 3);  // never shrinks
+  EXPECT_EQ(a.size(), 4);
+  EXPECT_EQ(failure_number([&] { grow_array(a, std::int64_t{1} << 40); }), 41);
+  EXPECT_EQ(a.size(), 4);
 }
 
 }  // namespace
