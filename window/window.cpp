@@ -8,6 +8,7 @@
 
 #include "window/fonts.h"
 #include "window/png_file.h"
+#include "window/utf8.h"
 
 namespace mardovex {
 
@@ -183,8 +184,9 @@ struct Window::Model {
 
   // Writes text from the cursor's row on; a text longer than a row goes on
   // over the next rows (every character of the console font has the same
-  // advance, so a row holds columns() characters); an empty text is one
-  // empty row. The cursor ends on the last row written; returns where that
+  // advance, so a row holds columns() characters, read as the font reads
+  // them: a byte that starts no UTF-8 character is one); an empty text is
+  // one empty row. The cursor ends on the last row written; returns where that
   // row's text starts, how many characters it holds and its width in pixels.
   //
   // A text of more rows than the window holds pushes its first rows off the
@@ -200,7 +202,7 @@ struct Window::Model {
     load_console_font();
     const std::size_t per_row = static_cast<std::size_t>(columns());
     std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    for (std::size_t i = 0; i < text.size(); i += next_character(text, i).length) ++characters;
     const std::size_t total_rows = std::max<std::size_t>(1, (characters + per_row - 1) / per_row);
     const std::size_t window_rows = static_cast<std::size_t>(rows());
     const std::size_t unseen = total_rows > window_rows ? total_rows - window_rows : 0;
@@ -208,10 +210,7 @@ struct Window::Model {
     int drawn_width = 0;
     for (std::size_t row = 0;; ++row) {
       std::size_t end = start;
-      for (chars = 0; end < text.size() && chars < per_row; ++chars) {
-        ++end;  // one character: its lead byte and any continuation bytes
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-      }
+      for (chars = 0; end < text.size() && chars < per_row; ++chars) end += next_character(text, end).length;
       if (row >= unseen) {
         make_cursor_visible();
         drawn_width = draw_console_text(text.substr(start, end - start));
