@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "window/utf8.h"
+
 namespace mardovex {
 
 namespace {
@@ -84,31 +86,6 @@ inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, unsigned a) {
 }
 
 }  // namespace
-
-std::u32string decode_utf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int extra = (c >= 0xC2 && c < 0xE0) ? 1 : (c >= 0xE0 && c < 0xF0) ? 2 : (c >= 0xF0 && c < 0xF5) ? 3 : 0;
-    char32_t cp = extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    bool valid = extra > 0 && i + extra < text.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (valid) {
-      out.push_back(cp);
-      i += static_cast<std::size_t>(extra) + 1;
-    } else {
-      out.push_back(c);
-      ++i;
-    }
-  }
-  return out;
-}
 
 std::optional<FontRequest> parse_font_options(std::string_view options) {
   FontRequest r;
@@ -273,20 +250,24 @@ std::shared_ptr<Font> Font::open_pixel_size(const std::string& pattern, int pixe
 }
 
 int Font::text_width(std::string_view utf8) const {
-  std::u32string text = decode_utf8(utf8);
   std::lock_guard<std::mutex> l(freetype_lock());
   int w = 0;
-  for (char32_t c : text) w += impl_->glyph(c).advance;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Character c = next_character(utf8, i);
+    w += impl_->glyph(c.code).advance;
+    i += c.length;
+  }
   return w;
 }
 
 int Font::draw(PixelTarget& t, int x, int y, std::string_view utf8, std::uint32_t rgb) const {
-  std::u32string text = decode_utf8(utf8);
   std::lock_guard<std::mutex> l(freetype_lock());
   const int baseline = y + ascent_;
   int pen = x;
-  for (char32_t c : text) {
-    const Glyph& g = impl_->glyph(c);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Character c = next_character(utf8, i);
+    i += c.length;
+    const Glyph& g = impl_->glyph(c.code);
     const int gx = pen + g.left, gy = baseline - g.top;
     for (int row = 0; row < g.rows; ++row) {
       const int py = gy + row;

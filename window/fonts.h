@@ -47,6 +47,8 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   // Width in pixels: the sum of the characters' advances (blanks included).
+  // Text is read as next_character (window/utf8.h) reads it, a glyph per
+  // character.
   int text_width(std::string_view utf8) const;
   // Draws the text with its upper-left corner at (x, y), blended onto what is
   // there (nothing behind the glyphs is painted). Returns the width.
@@ -64,9 +66,5 @@ class Font {
   int cell_ = 0;
   std::string file_;
 };
-
-// Decodes UTF-8 leniently: a byte that does not start a valid sequence
-// stands for itself (Latin-1), so no input is ever refused.
-std::u32string decode_utf8(std::string_view text);
 
 }  // namespace mardovex

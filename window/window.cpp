@@ -9,6 +9,7 @@
 
 #include "window/fonts.h"
 #include "window/png_file.h"
+#include "window/utf8.h"
 
 namespace mardovex {
 
@@ -186,41 +187,46 @@ struct Window::Model {
 
   // Writes text from the cursor's row on; a text longer than a row goes on
   // over the next rows (every character of the console font has the same
-  // advance, so a row holds columns() characters); an empty text is one
-  // empty row. The cursor ends on the last row written; returns where that
-  // row's text starts, how many characters it holds and its width in pixels.
+  // advance, so a row holds columns() characters, read as the font reads
+  // them: a byte that starts no UTF-8 character is one); an empty text is
+  // one empty row. The cursor ends on the last row written; returns how many
+  // characters that row holds and its width in pixels.
   //
   // A text of more rows than the window holds pushes its first rows off the
   // top before it ends: those are never drawn, and the scroll they would
   // have made one row at a time is made at once before the next row that
-  // is. The pixels are the same, and a very long line costs what the
-  // window shows, not a scroll of the whole picture per row.
+  // is. The pixels are the same, and a very long line costs one reading of
+  // its characters and what the window shows, not a scroll of the whole
+  // picture per row.
   struct LastRow {
-    std::size_t start, chars;
+    std::size_t chars;
     int width;
   };
+  // where the last rows of the text being written start, round the ring
+  std::vector<std::size_t> row_starts;
   LastRow write_rows(std::string_view text) {
     load_console_font();
     const std::size_t per_row = static_cast<std::size_t>(columns());
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    const std::size_t total_rows = std::max<std::size_t>(1, (characters + per_row - 1) / per_row);
     const std::size_t window_rows = static_cast<std::size_t>(rows());
-    const std::size_t unseen = total_rows > window_rows ? total_rows - window_rows : 0;
-    std::size_t start = 0, chars = 0;
+    row_starts.assign(window_rows, 0);
+    std::size_t total_rows = 1, chars = 0;  // chars: in the last row so far
+    for (std::size_t i = 0; i < text.size(); ++chars) {
+      if (chars == per_row) {
+        row_starts[total_rows++ % window_rows] = i;
+        chars = 0;
+      }
+      i += next_character(text, i).length;
+    }
+    const std::size_t first_shown = total_rows > window_rows ? total_rows - window_rows : 0;
+    text_row += static_cast<int>(first_shown);
     int drawn_width = 0;
-    for (std::size_t row = 0;; ++row) {
-      std::size_t end = start;
-      for (chars = 0; end < text.size() && chars < per_row; ++chars) {
-        ++end;  // one character: its lead byte and any continuation bytes
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-      }
-      if (row >= unseen) {
-        make_cursor_visible();
-        drawn_width = draw_console_text(text.substr(start, end - start));
-      }
-      if (end >= text.size()) return {start, chars, drawn_width};
-      start = end;
+    for (std::size_t row = first_shown;; ++row) {
+      const std::size_t start = row_starts[row % window_rows];
+      const bool last = row + 1 == total_rows;
+      const std::size_t end = last ? text.size() : row_starts[(row + 1) % window_rows];
+      make_cursor_visible();
+      drawn_width = draw_console_text(text.substr(start, end - start));
+      if (last) return {chars, drawn_width};
       ++text_row;
     }
   }

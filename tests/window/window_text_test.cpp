@@ -334,6 +334,82 @@ TEST(WindowText, LongRecordContinuesOnTheNextRows) {
   EXPECT_EQ(w.pixels(), expected.pixels());
 }
 
+// A byte that begins no well-formed character (a name in Latin-1 in a
+// failure's record, say) is drawn as the Latin-1 character of its value and
+// takes a column of its own, on the console as in the echo of a read: the
+// record lays out as that character written in UTF-8 would, and no glyph
+// falls off the right of its row.
+TEST(WindowText, InvalidBytesTakeAColumnEach) {
+  const int cols = Window().text_columns();
+  ASSERT_GT(cols, 100);
+  const std::string x(100, 'x'), full(static_cast<std::size_t>(cols), 'x');
+  auto times = [](const std::string& s, int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += s;
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::string record;
+    std::string as_utf8;  // the same characters, well-formed
+    int rows;
+  } cases[] = {
+      {"stray continuation bytes past the end of the first row", x + times("\xB0", 100),
+       x + times("\xC2\xB0", 100), 2},
+      {"a stray continuation byte starts the second row", full + "\xB0yz", full + "\xC2\xB0yz", 2},
+      // a lead byte cut short at the end of a row: the wrap comes between it
+      // and the byte after it
+      {"a lead byte too few continuation bytes before the wrap",
+       full.substr(1) + "\xE2\x82y", full.substr(1) + "\xC3\xA2\xC2\x82y", 2},
+      {"a lead byte at the end of the record", full + "\xC3", full + "\xC3\x83", 2},
+      {"overlong and never-leading bytes", times("\xC0\xAF\xF8", cols / 3 + 1),
+       times("\xC3\x80\xC2\xAF\xC3\xB8", cols / 3 + 1), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w, expected;
+    for (Window* v : {&w, &expected}) {
+      v->setbkcolor(kPaletteBrightWhite);
+      v->FQclearscreen(0);
+      v->settextcolorrgb(0);
+    }
+    w.put_record(c.record);
+    expected.put_record(c.as_utf8);
+    EXPECT_EQ(w.text_row(), 1 + c.rows);
+    EXPECT_EQ(w.pixels(), expected.pixels());
+    EXPECT_LT(count_colour(row_band(w, c.rows), 0xFFFFFFu), w.width() * w.line_height()) << "last row empty";
+
+    ScriptedFrontEnd script({c.record}), script_utf8({c.as_utf8});
+    w.set_front_end(&script);
+    expected.set_front_end(&script_utf8);
+    w.show_pending_input(c.record);
+    expected.show_pending_input(c.as_utf8);
+    EXPECT_EQ(w.pixels(), expected.pixels()) << "echo and caret";
+    ASSERT_EQ(w.get_record(), std::optional<std::string>(c.record));
+    ASSERT_EQ(expected.get_record(), std::optional<std::string>(c.as_utf8));
+    EXPECT_EQ(w.text_row(), expected.text_row());
+  }
+}
+
+// Each of the 128 bytes that cannot stand alone in UTF-8 fills one column
+// cell exactly: a row of them is as wide as a row of letters.
+TEST(WindowText, EveryInvalidByteIsOneColumnWide) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE(byte);
+    Window w(400, 100);
+    const int cols = w.text_columns(), cell = w.width() / cols;
+    // no clear: the cells the text paints show against the black around them
+    w.setbkcolor(kPaletteBrightWhite);
+    w.settextcolorrgb(0x0000FF);
+    w.put_record(std::string(static_cast<std::size_t>(cols - 1), static_cast<char>(byte)));
+    ASSERT_EQ(w.text_row(), 2);
+    const std::vector<std::uint32_t> band = row_band(w, 1);
+    int painted = 0;
+    for (int x = 0; x < w.width(); ++x) painted += band[static_cast<std::size_t>(x)] != 0;
+    ASSERT_EQ(painted, (cols - 1) * cell);
+  }
+}
+
 // Once the console has scrolled everything of the first picture away, the
 // window shows its last rows as a window that had only those records would:
 // the scroll keeps no trace of the text and graphics it took away, however
