@@ -330,6 +330,30 @@ TEST(WindowFrontEnd, TypedLineIsBounded) {
   }
 }
 
+// Backspace in the desktop window takes the whole of the last character,
+// however many bytes it has in UTF-8, so that no piece of one is left for
+// the program to read.
+TEST(WindowFrontEnd, BackspaceErasesTheLastCharacterWhole) {
+  struct Case {
+    const char* typed;
+    const char* left;
+  } cases[] = {
+      {"12", "1"},
+      {"1é", "1"},   // C3 A9
+      {"1€", "1"},   // E2 82 AC
+      {"€é", "€"},
+      {"a😀", "a"},  // four bytes
+      {"é", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string typing = c.typed;
+    erase_last_character(typing);
+    EXPECT_EQ(typing, c.left);
+  }
+}
+
 // Runs a program through run_in_window on the terminal front end, with
 // standard input and output redirected and the window variables set.
 struct TerminalRun {
