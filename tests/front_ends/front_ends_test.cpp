@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "front_ends/front_ends.h"
+#include "tests/window/png_reading.h"
 
 namespace mardovex {
 namespace {
@@ -386,19 +387,33 @@ TEST(WindowFrontEnd, TerminalRunReturnsTheProgramsCodeAndSavesTheSnapshot) {
   const fs::path snap = run.dir / "end.png";
   setenv("MARDOVEX_SNAPSHOT", snap.c_str(), 1);
   std::string got;
-  const int code = run_in_window([&](Window& w) {
+  const auto program = [&](Window& w) {
     w.put_record(" Question");
     got = w.get_record().value_or("<none>");
     w.setcolorrgb(0x0000FF);
     w.f_moveto(0, 700);
     w.lineto_w(1023, 700);
     return 5;
-  });
+  };
+  const int code = run_in_window(program);
   EXPECT_EQ(code, 5);
   EXPECT_EQ(got, "hello");
   EXPECT_EQ(run.out.str(), " Question\n");
-  EXPECT_TRUE(fs::exists(snap));
-  EXPECT_GT(fs::file_size(snap), 100u);
+  // The snapshot is the picture the program drew: the same run on a window
+  // of our own gives the same pixels, the line among them.
+  Window same;
+  ScriptedFrontEnd typed({"hello"});
+  same.set_front_end(&typed);
+  program(same);
+  testing::Decoded shot;
+  ASSERT_TRUE(testing::read_png(snap, shot));
+  EXPECT_EQ(shot.width, same.width());
+  EXPECT_EQ(shot.height, same.height());
+  EXPECT_TRUE(shot.pixels == same.pixels());
+  const auto at = [&](int x, int y) { return shot.pixels[static_cast<std::size_t>(y) * shot.width + x]; };
+  for (const int x : {0, 512, 1023}) EXPECT_EQ(at(x, 700), 0x0000FFu) << x;
+  EXPECT_EQ(at(512, 690), same.pixel(512, 900));  // the background, above and below the line
+  EXPECT_NE(at(512, 690), 0x0000FFu);
 }
 
 TEST(WindowFrontEnd, FailedProgramStillLeavesItsSnapshot) {
