@@ -429,6 +429,51 @@ TEST(WindowFrontEnd, FailedProgramStillLeavesItsSnapshot) {
   EXPECT_NE(run.err.str().find("disk on fire"), std::string::npos);
 }
 
+// The picture a program leaves after its last clear, with no console text,
+// read or pause after it, is made whole by the end of the run, whether the
+// program returns or fails: a front end that shows whole pictures only is
+// told and sees it, and the snapshot holds it.
+TEST(WindowFrontEnd, TheEndOfTheRunFinishesThePictureTheProgramLeaves) {
+  // Keeps the last whole picture it is told of, as the desktop window does.
+  struct WholePictures : ScriptedFrontEnd {
+    Window* window = nullptr;
+    std::vector<std::uint32_t> shown;
+    void changed() override { window->whole_pixels(shown); }
+  };
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a program that fails" : "a program that returns");
+    TerminalRun run("");
+    const fs::path snap = run.dir / "end.png";
+    Window w(64, 48);
+    WholePictures front_end;
+    front_end.window = &w;
+    w.set_front_end(&front_end);
+    const int code = run_to_the_end(
+        w,
+        [&](Window& win) {
+          win.put_record(" before the last picture");
+          win.setbkcolor(kPaletteBrightWhite);
+          win.FQclearscreen(0);
+          win.setcolorrgb(0x0000FF);
+          win.f_moveto(0, 20);
+          win.lineto_w(63, 20);
+          if (fails) throw std::runtime_error("disk on fire");
+          return 3;
+        },
+        snap.string());
+    EXPECT_EQ(code, fails ? 1 : 3);
+    const std::vector<std::uint32_t> drawn = w.pixels();
+    EXPECT_EQ(drawn[20 * 64 + 10], 0x0000FFu);
+    EXPECT_NE(drawn[30 * 64 + 10], 0x0000FFu);
+    std::vector<std::uint32_t> whole;
+    EXPECT_TRUE(w.whole_pixels(whole));
+    EXPECT_TRUE(front_end.shown == drawn);
+    testing::Decoded shot;
+    ASSERT_TRUE(testing::read_png(snap, shot));
+    EXPECT_TRUE(shot.pixels == drawn);
+  }
+}
+
 // A picture that cannot be written is one line on standard error naming
 // the file and the reason; an ordinary end then ends with 1, any other
 // exit code stays.
