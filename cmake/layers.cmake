@@ -56,7 +56,9 @@ set(LAYER_test_text_USES text)
 set(LAYER_test_text_FILES tests/text/*)
 set(LAYER_test_window_USES window)
 set(LAYER_test_window_FILES tests/window/*)
-set(LAYER_test_front_ends_USES front_ends)
+# The front ends' tests read snapshots back with test_window's PNG reader; a
+# test layer used by another gives it headers only, no library.
+set(LAYER_test_front_ends_USES front_ends test_window)
 set(LAYER_test_front_ends_FILES tests/front_ends/*)
 set(LAYER_test_calculation_USES calculation)
 set(LAYER_test_calculation_FILES tests/calculation/*)

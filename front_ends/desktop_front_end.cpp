@@ -57,11 +57,6 @@ void frame(PixelTarget& t, const Rect& r, int thickness, std::uint32_t colour) {
   fill(t, {r.x + r.w - thickness, r.y, thickness, r.h}, colour);
 }
 
-void erase_last_character(std::string& s) {
-  while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-  if (!s.empty()) s.pop_back();
-}
-
 class Desktop : public FrontEnd {
  public:
   Desktop(Window& window, SDL_Window* sdl, SDL_Renderer* renderer, SDL_Texture* texture, Uint32 wake)

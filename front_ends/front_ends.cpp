@@ -53,6 +53,11 @@ TypedLine append_typed(std::string& typing, std::string_view text) {
   return TypedLine::Kept;
 }
 
+void erase_last_character(std::string& typing) {
+  while (!typing.empty() && (static_cast<unsigned char>(typing.back()) & 0xC0) == 0x80) typing.pop_back();
+  if (!typing.empty()) typing.pop_back();
+}
+
 TerminalFrontEnd::TerminalFrontEnd(std::istream& in, std::ostream& out,
                                    std::function<void(int)> sleeper)
     : in_(in), out_(out), sleeper_(std::move(sleeper)) {}

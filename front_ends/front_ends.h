@@ -76,6 +76,9 @@ void read_standard_input_from_descriptor();
 // emptied and the read it answers is to meet failure 59 or 41.
 enum class TypedLine { Kept, TooLong, NoMemory };
 TypedLine append_typed(std::string& typing, std::string_view text);
+// Backspace: the line loses its last character, all the bytes of it (the
+// typed text is UTF-8); an empty line stays empty.
+void erase_last_character(std::string& typing);
 
 enum class FrontEndKind { Desktop, Terminal };
 

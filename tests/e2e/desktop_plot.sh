@@ -4,6 +4,8 @@
 # multiplied into view; the menu choice is typed with xdotool, and a
 # screenshot of the final plot must show the blue, red, green and magenta
 # curves inside the frame. Then the closing Enter and Yes end the process.
+# With MARDOVEX_E2E_KEEP=FOLDER the screenshot of the plot is kept there as
+# plot.png.
 set -uo pipefail
 
 build="${MARDOVEX_BUILD_DIR:?MARDOVEX_BUILD_DIR must name the build folder}"
@@ -38,7 +40,7 @@ if poll final_plot_shown; then
   done
   # the frame itself: light-grey grid lines
   [ "$(frame_colour '#C0C0C0')" -gt 1000 ] && pass "grey grid lines" || fail "no grey grid lines"
-  cp "$tmp/screen.png" "${MARDOVEX_E2E_KEEP:-/dev/null}" 2>/dev/null || true
+  keep_screenshot plot
 else
   fail "no final plot within 60 s"
 fi

@@ -4,6 +4,8 @@
 # borders; typing and the end-of-run box (answered with the mouse) work at
 # that size. On a screen too small for the picture it opens at the largest
 # size of the picture's shape that fits.
+# With MARDOVEX_E2E_KEEP=FOLDER the screenshot of the scaled picture is
+# kept there as scaling.png.
 set -uo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.bash"
@@ -43,7 +45,7 @@ poll scaled_shown && pass "borders above and below the scaled picture" || fail "
 # inside: the driver's blue frame and red line, smoothed but still there
 reddish="$(crop 0 "$SY" "$SW" "$SH" | pixels_of '#FF0000' -fuzz 30%)"
 bluish="$(crop 0 "$SY" "$SW" "$SH" | pixels_of '#0000FF' -fuzz 30%)"
-cp "$tmp/screen.png" "${MARDOVEX_E2E_KEEP:-/dev/null}" 2>/dev/null || true
+keep_screenshot scaling
 [ "$bluish" -gt 300 ] && pass "blue frame in the scaled picture ($bluish)" || fail "blue frame: $bluish pixels"
 [ "$reddish" -gt 50 ] && pass "red line in the scaled picture ($reddish)" || fail "red line: $reddish pixels"
 [ "$(count_colour 0 "$SY" "$SW" "$SH" '#404040')" -lt 100 ] && pass "the picture fills the width" ||

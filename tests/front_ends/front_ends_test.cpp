@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "front_ends/front_ends.h"
+#include "tests/window/png_reading.h"
 
 namespace mardovex {
 namespace {
@@ -330,6 +331,30 @@ TEST(WindowFrontEnd, TypedLineIsBounded) {
   }
 }
 
+// Backspace in the desktop window takes the whole of the last character,
+// however many bytes it has in UTF-8, so that no piece of one is left for
+// the program to read.
+TEST(WindowFrontEnd, BackspaceErasesTheLastCharacterWhole) {
+  struct Case {
+    const char* typed;
+    const char* left;
+  } cases[] = {
+      {"12", "1"},
+      {"1é", "1"},   // C3 A9
+      {"1€", "1"},   // E2 82 AC
+      {"€é", "€"},
+      {"a😀", "a"},  // four bytes
+      {"é", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string typing = c.typed;
+    erase_last_character(typing);
+    EXPECT_EQ(typing, c.left);
+  }
+}
+
 // Runs a program through run_in_window on the terminal front end, with
 // standard input and output redirected and the window variables set.
 struct TerminalRun {
@@ -362,19 +387,33 @@ TEST(WindowFrontEnd, TerminalRunReturnsTheProgramsCodeAndSavesTheSnapshot) {
   const fs::path snap = run.dir / "end.png";
   setenv("MARDOVEX_SNAPSHOT", snap.c_str(), 1);
   std::string got;
-  const int code = run_in_window([&](Window& w) {
+  const auto program = [&](Window& w) {
     w.put_record(" Question");
     got = w.get_record().value_or("<none>");
     w.setcolorrgb(0x0000FF);
     w.f_moveto(0, 700);
     w.lineto_w(1023, 700);
     return 5;
-  });
+  };
+  const int code = run_in_window(program);
   EXPECT_EQ(code, 5);
   EXPECT_EQ(got, "hello");
   EXPECT_EQ(run.out.str(), " Question\n");
-  EXPECT_TRUE(fs::exists(snap));
-  EXPECT_GT(fs::file_size(snap), 100u);
+  // The snapshot is the picture the program drew: the same run on a window
+  // of our own gives the same pixels, the line among them.
+  Window same;
+  ScriptedFrontEnd typed({"hello"});
+  same.set_front_end(&typed);
+  program(same);
+  testing::Decoded shot;
+  ASSERT_TRUE(testing::read_png(snap, shot));
+  EXPECT_EQ(shot.width, same.width());
+  EXPECT_EQ(shot.height, same.height());
+  EXPECT_TRUE(shot.pixels == same.pixels());
+  const auto at = [&](int x, int y) { return shot.pixels[static_cast<std::size_t>(y) * shot.width + x]; };
+  for (const int x : {0, 512, 1023}) EXPECT_EQ(at(x, 700), 0x0000FFu) << x;
+  EXPECT_EQ(at(512, 690), same.pixel(512, 900));  // the background, above and below the line
+  EXPECT_NE(at(512, 690), 0x0000FFu);
 }
 
 TEST(WindowFrontEnd, FailedProgramStillLeavesItsSnapshot) {
@@ -388,6 +427,51 @@ TEST(WindowFrontEnd, FailedProgramStillLeavesItsSnapshot) {
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(fs::exists(snap));
   EXPECT_NE(run.err.str().find("disk on fire"), std::string::npos);
+}
+
+// The picture a program leaves after its last clear, with no console text,
+// read or pause after it, is made whole by the end of the run, whether the
+// program returns or fails: a front end that shows whole pictures only is
+// told and sees it, and the snapshot holds it.
+TEST(WindowFrontEnd, TheEndOfTheRunFinishesThePictureTheProgramLeaves) {
+  // Keeps the last whole picture it is told of, as the desktop window does.
+  struct WholePictures : ScriptedFrontEnd {
+    Window* window = nullptr;
+    std::vector<std::uint32_t> shown;
+    void changed() override { window->whole_pixels(shown); }
+  };
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a program that fails" : "a program that returns");
+    TerminalRun run("");
+    const fs::path snap = run.dir / "end.png";
+    Window w(64, 48);
+    WholePictures front_end;
+    front_end.window = &w;
+    w.set_front_end(&front_end);
+    const int code = run_to_the_end(
+        w,
+        [&](Window& win) {
+          win.put_record(" before the last picture");
+          win.setbkcolor(kPaletteBrightWhite);
+          win.FQclearscreen(0);
+          win.setcolorrgb(0x0000FF);
+          win.f_moveto(0, 20);
+          win.lineto_w(63, 20);
+          if (fails) throw std::runtime_error("disk on fire");
+          return 3;
+        },
+        snap.string());
+    EXPECT_EQ(code, fails ? 1 : 3);
+    const std::vector<std::uint32_t> drawn = w.pixels();
+    EXPECT_EQ(drawn[20 * 64 + 10], 0x0000FFu);
+    EXPECT_NE(drawn[30 * 64 + 10], 0x0000FFu);
+    std::vector<std::uint32_t> whole;
+    EXPECT_TRUE(w.whole_pixels(whole));
+    EXPECT_TRUE(front_end.shown == drawn);
+    testing::Decoded shot;
+    ASSERT_TRUE(testing::read_png(snap, shot));
+    EXPECT_TRUE(shot.pixels == drawn);
+  }
 }
 
 // A picture that cannot be written is one line on standard error naming

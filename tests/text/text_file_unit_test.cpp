@@ -9,9 +9,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,29 @@
 #include "text/temporary_files.h"
 #include "text/text_records.h"
 #include "tests/text/text_test_support.h"
+
+// The ending process waits for a writer still creating its file in pauses
+// of nanosleep. This program's own nanosleep, which the text layer's calls
+// reach before the C library's, shows a test when the ending waits: while
+// watched, the first pause is marked and lasts until the writer tells of
+// its file.
+namespace {
+std::atomic<bool> g_watch_pauses{false};
+std::atomic<bool> g_ending_paused{false};
+std::atomic<bool> g_writer_tells{false};
+}  // namespace
+
+extern "C" int nanosleep(const timespec* wanted, timespec* left) {
+  if (g_watch_pauses.load()) {
+    g_ending_paused = true;
+    while (!g_writer_tells.load()) {
+    }
+  }
+  const int err = ::clock_nanosleep(CLOCK_MONOTONIC, 0, wanted, left);
+  if (err == 0) return 0;
+  errno = err;
+  return -1;
+}
 
 namespace mardovex {
 namespace {
@@ -595,13 +620,15 @@ TEST_F(FileUnitTest, RemovingTemporaryFilesBeforeAnEndLeavesTheOldFile) {
 }
 
 // A temporary file whose creation on another thread ends after the ending
-// process looked for it (here: made again once the ending has removed it) is
-// removed by its writer, and the process ends only then.
+// process looked for it (here: made again once the ending has removed it,
+// and told of only while the ending waits) is removed by its writer, and the
+// process ends only then. An ending that did not wait would be back before
+// the file is made again and end the process with it left behind.
 TEST_F(FileUnitTest, ATemporaryFileMadeWhileTheProcessEndsGoesToo) {
   const std::string late = (dir_ / "data" / ".late.txt.mardovex-AbCdEf").string();
   const int code = failure_in_child(
       [&] {
-        std::atomic<bool> made{false};
+        std::atomic<bool> made{false}, made_again{false};
         std::thread writer([&] {
           PendingTemporary pending;
           pending.hold(late);
@@ -611,12 +638,19 @@ TEST_F(FileUnitTest, ATemporaryFileMadeWhileTheProcessEndsGoesToo) {
           while (::stat(late.c_str(), &st) == 0) {
           }
           ::close(::open(late.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+          made_again = true;
+          while (!g_ending_paused) {
+          }
+          g_writer_tells = true;
           pending.created(true);
         });
         writer.detach();
         while (!made) {
         }
+        g_watch_pauses = true;
         remove_temporary_files();
+        while (!made_again) {
+        }
         _exit(0);
       },
       false);

@@ -159,6 +159,13 @@ expect_exit() {
 }
 
 shot() { import -window root "$tmp/screen.png" 2>/dev/null; }
+# keep_screenshot NAME: when MARDOVEX_E2E_KEEP names a folder, the last
+# screenshot is copied there as NAME.png, to be looked at after the run.
+keep_screenshot() {
+  if [ -n "${MARDOVEX_E2E_KEEP:-}" ]; then
+    cp "$tmp/screen.png" "$MARDOVEX_E2E_KEEP/$1.png"
+  fi
+}
 # pixels_of COLOUR [CONVERT-OPTION...]: pixels of exactly that colour in the
 # image on standard input, after the options (counted by ImageMagick
 # itself: a text dump of a whole screen is far too slow)
