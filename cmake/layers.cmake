@@ -8,8 +8,10 @@
 # The build makes one library of each program layer (mardovex_NAME) from
 # these lists and links it to the layers it uses. Each program layer is one
 # folder, and a layer's include path holds only its own folder and those of
-# the layers it links, so an #include that reaches a layer above stops the
-# compiler; scripts/check-layers refuses it too, and also checks the tests.
+# the layers it links, so an #include that names a layer above stops the
+# compiler. One relative to the including file's folder gets past the include
+# path; the layers' check (check_layers.cmake), which the build runs before it
+# compiles, refuses both, in the tests and benchmarks too.
 
 set(MARDOVEX_LAYERS
   numerics text window front_ends calculation app
