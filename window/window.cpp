@@ -1,11 +1,11 @@
 #include "window/window.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <stdexcept>
 
 #include "window/fonts.h"
 #include "window/png_file.h"
@@ -643,8 +643,8 @@ void Window::finish_picture() {
 
 bool Window::whole_pixels(std::span<std::uint32_t> out) const {
   std::lock_guard<std::mutex> l(lock_);
+  if (out.size() < m_->area()) throw std::length_error("whole_pixels: room for less than the picture");
   if (m_->drawing) return false;
-  assert(out.size() >= m_->area());
   std::copy(m_->fb(), m_->fb() + m_->area(), out.begin());
   return true;
 }

@@ -167,8 +167,8 @@ class Window : public ConsoleDevice {
   // nor a curve before its legend line.
   void finish_picture();
   // The pixels when the picture is whole (true): the first width x height
-  // elements of `out`, which holds at least as many; false, `out`
-  // untouched, while one is being drawn.
+  // elements of `out`, which must hold at least as many (std::length_error
+  // otherwise); false, `out` untouched, while one is being drawn.
   bool whole_pixels(std::span<std::uint32_t> out) const;
 
  private:

@@ -438,7 +438,10 @@ TEST(WindowFrontEnd, TheEndOfTheRunFinishesThePictureTheProgramLeaves) {
   struct WholePictures : ScriptedFrontEnd {
     Window* window = nullptr;
     std::vector<std::uint32_t> shown;
-    void changed() override { window->whole_pixels(shown); }
+    void changed() override {
+      shown.resize(static_cast<std::size_t>(window->width()) * window->height());
+      window->whole_pixels(shown);
+    }
   };
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "a program that fails" : "a program that returns");
@@ -465,7 +468,7 @@ TEST(WindowFrontEnd, TheEndOfTheRunFinishesThePictureTheProgramLeaves) {
     const std::vector<std::uint32_t> drawn = w.pixels();
     EXPECT_EQ(drawn[20 * 64 + 10], 0x0000FFu);
     EXPECT_NE(drawn[30 * 64 + 10], 0x0000FFu);
-    std::vector<std::uint32_t> whole;
+    std::vector<std::uint32_t> whole(drawn.size());
     EXPECT_TRUE(w.whole_pixels(whole));
     EXPECT_TRUE(front_end.shown == drawn);
     testing::Decoded shot;

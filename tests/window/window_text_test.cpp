@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -537,6 +538,10 @@ TEST(WindowText, PictureIsWholeAfterTextOrAWait) {
     EXPECT_EQ(shown, w.pixels());
     EXPECT_EQ(shown[50 * 200 + 100], 0xFF0000u);
   }
+  // Room for less than the picture is refused, never written past.
+  Window w(200, 100);
+  std::vector<std::uint32_t> short_by_one(200 * 100 - 1);
+  EXPECT_THROW(w.whole_pixels(short_by_one), std::length_error);
 }
 
 // A whole picture becomes unfinished again as soon as graphics are drawn
