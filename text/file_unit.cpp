@@ -83,20 +83,12 @@ struct FileUnit::State {
     pos = 0;
   }
 
-  // Drops an unfinished write: a replaced file stays as it was (a file
-  // written in place keeps what reached it).
-  void discard() {
+  // Closes the file; an unfinished write is dropped (see
+  // ReplacingWrite::discard). Each half is idle in the other mode.
+  void drop() {
+    close_read_side();
     writer.discard();
     out = std::string();
-    mode = Mode::Closed;
-  }
-
-  void drop() {
-    if (mode == Mode::Writing) {
-      discard();
-    } else {
-      close_read_side();
-    }
     mode = Mode::Closed;
   }
 
