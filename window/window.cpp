@@ -202,13 +202,12 @@ struct Window::Model {
     std::size_t chars;
     int width;
   };
-  // where the last rows of the text being written start, round the ring
-  std::vector<std::size_t> row_starts;
   LastRow write_rows(std::string_view text) {
     load_console_font();
     const std::size_t per_row = static_cast<std::size_t>(columns());
     const std::size_t window_rows = static_cast<std::size_t>(rows());
-    row_starts.assign(window_rows, 0);
+    // where the last rows of the text start, round a ring of the window's rows
+    std::vector<std::size_t> row_starts(window_rows, 0);
     std::size_t total_rows = 1, chars = 0;  // chars: in the last row so far
     for (std::size_t i = 0; i < text.size(); ++chars) {
       if (chars == per_row) {
