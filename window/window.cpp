@@ -202,13 +202,12 @@ struct Window::Model {
     std::size_t chars;
     int width;
   };
-  // where the last rows of the text being written start, round the ring
-  std::vector<std::size_t> row_starts;
   LastRow write_rows(std::string_view text) {
     load_console_font();
     const std::size_t per_row = static_cast<std::size_t>(columns());
     const std::size_t window_rows = static_cast<std::size_t>(rows());
-    row_starts.assign(window_rows, 0);
+    // where the last rows of the text start, round a ring of the window's rows
+    std::vector<std::size_t> row_starts(window_rows, 0);
     std::size_t total_rows = 1, chars = 0;  // chars: in the last row so far
     for (std::size_t i = 0; i < text.size(); ++chars) {
       if (chars == per_row) {
@@ -367,15 +366,14 @@ void Window::setbkcolor(std::int32_t palette_index) {
   m_->bk_rgb = kPalette[palette_index];
 }
 
+// A clear, a line or a label leaves the picture unfinished: a front end has
+// nothing new to show until finish_picture or console text, which tell it.
 void Window::FQclearscreen(std::int32_t) {
-  {
-    std::lock_guard<std::mutex> l(lock_);
-    std::fill(m_->fb(), m_->fb() + m_->area(), m_->bk_rgb);
-    m_->text_row = 1;
-    m_->echo_active = false;
-    m_->drawing = true;
-  }
-  notify_changed();
+  std::lock_guard<std::mutex> l(lock_);
+  std::fill(m_->fb(), m_->fb() + m_->area(), m_->bk_rgb);
+  m_->text_row = 1;
+  m_->echo_active = false;
+  m_->drawing = true;
 }
 
 void Window::setviewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -420,22 +418,19 @@ std::int32_t Window::f_getgtextextent(std::string_view text) {
 }
 
 void Window::f_outgtext(std::string_view text) {
-  {
-    std::lock_guard<std::mutex> l(lock_);
-    if (!m_->graphics_font) return;
-    PixelTarget t = m_->clipped();
-    int w = 0;
-    if (std::isfinite(m_->cx) && std::isfinite(m_->cy) && std::abs(m_->cx) < 1e6 && std::abs(m_->cy) < 1e6) {
-      const int x = static_cast<int>(round_pixel(m_->cx)) + m_->vx1;
-      const int y = static_cast<int>(round_pixel(m_->cy)) + m_->vy1;
-      w = m_->graphics_font->draw(t, x, y, text, m_->draw_rgb);
-      m_->drawing = true;
-    } else {
-      w = m_->graphics_font->text_width(text);
-    }
-    m_->cx += w;
+  std::lock_guard<std::mutex> l(lock_);
+  if (!m_->graphics_font) return;
+  PixelTarget t = m_->clipped();
+  int w = 0;
+  if (std::isfinite(m_->cx) && std::isfinite(m_->cy) && std::abs(m_->cx) < 1e6 && std::abs(m_->cy) < 1e6) {
+    const int x = static_cast<int>(round_pixel(m_->cx)) + m_->vx1;
+    const int y = static_cast<int>(round_pixel(m_->cy)) + m_->vy1;
+    w = m_->graphics_font->draw(t, x, y, text, m_->draw_rgb);
+    m_->drawing = true;
+  } else {
+    w = m_->graphics_font->text_width(text);
   }
-  notify_changed();
+  m_->cx += w;
 }
 
 ViewCoord Window::f_getviewcoord_w(double wx, double wy) {
@@ -457,16 +452,13 @@ void Window::f_moveto_w(double wx, double wy) {
 }
 
 void Window::lineto_w(double wx, double wy) {
-  {
-    std::lock_guard<std::mutex> l(lock_);
-    double px = 0, py = 0;
-    m_->map(wx, wy, px, py);
-    m_->line(m_->cx, m_->cy, px, py);
-    m_->drawing = true;
-    m_->cx = px;
-    m_->cy = py;
-  }
-  notify_changed();
+  std::lock_guard<std::mutex> l(lock_);
+  double px = 0, py = 0;
+  m_->map(wx, wy, px, py);
+  m_->line(m_->cx, m_->cy, px, py);
+  m_->drawing = true;
+  m_->cx = px;
+  m_->cy = py;
 }
 
 void Window::setcolor(std::int32_t palette_index) {

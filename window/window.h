@@ -61,7 +61,8 @@ class FrontEnd {
   // instead, so the desktop always gives a line). A read that cannot give a
   // line (too long, a read error) throws its Failure, which ends the run.
   virtual std::optional<std::string> read_line() = 0;
-  // The picture has changed (the desktop window redraws).
+  // The picture has changed (the desktop window redraws). Graphics tell of
+  // themselves only when the picture they leave unfinished is made whole.
   virtual void changed() {}
   // The program waits that long.
   virtual void sleep_ms(int ms) = 0;

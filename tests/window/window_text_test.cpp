@@ -28,6 +28,13 @@ int count_colour(const std::vector<std::uint32_t>& px, std::uint32_t colour) {
   return n;
 }
 
+// `text` written n times over.
+std::string repeated(const std::string& text, int n) {
+  std::string t;
+  for (int i = 0; i < n; ++i) t += text;
+  return t;
+}
+
 // The menu's listing has about 40 rows of up to 88 columns: all of it must
 // fit the default window without scrolling or cutting.
 TEST(WindowText, DefaultWindowHoldsTheListing) {
@@ -287,11 +294,6 @@ TEST(WindowText, LongRecordContinuesOnTheNextRows) {
   const std::string second_row = degree + std::string(static_cast<std::size_t>(cols - 1), 'y');
   const std::string starts_row = std::string(static_cast<std::size_t>(cols), 'x') + second_row + "z";
   // rows of nothing but characters of two and of three bytes
-  auto repeated = [](const std::string& c, int n) {
-    std::string t;
-    for (int i = 0; i < n; ++i) t += c;
-    return t;
-  };
   const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC";
   struct Case {
     const char* name;
@@ -344,27 +346,22 @@ TEST(WindowText, InvalidBytesTakeAColumnEach) {
   const int cols = Window().text_columns();
   ASSERT_GT(cols, 100);
   const std::string x(100, 'x'), full(static_cast<std::size_t>(cols), 'x');
-  auto times = [](const std::string& s, int n) {
-    std::string t;
-    for (int i = 0; i < n; ++i) t += s;
-    return t;
-  };
   struct Case {
     const char* name;
     std::string record;
     std::string as_utf8;  // the same characters, well-formed
     int rows;
   } cases[] = {
-      {"stray continuation bytes past the end of the first row", x + times("\xB0", 100),
-       x + times("\xC2\xB0", 100), 2},
+      {"stray continuation bytes past the end of the first row", x + repeated("\xB0", 100),
+       x + repeated("\xC2\xB0", 100), 2},
       {"a stray continuation byte starts the second row", full + "\xB0yz", full + "\xC2\xB0yz", 2},
       // a lead byte cut short at the end of a row: the wrap comes between it
       // and the byte after it
       {"a lead byte too few continuation bytes before the wrap",
        full.substr(1) + "\xE2\x82y", full.substr(1) + "\xC3\xA2\xC2\x82y", 2},
       {"a lead byte at the end of the record", full + "\xC3", full + "\xC3\x83", 2},
-      {"overlong and never-leading bytes", times("\xC0\xAF\xF8", cols / 3 + 1),
-       times("\xC3\x80\xC2\xAF\xC3\xB8", cols / 3 + 1), 2},
+      {"overlong and never-leading bytes", repeated("\xC0\xAF\xF8", cols / 3 + 1),
+       repeated("\xC3\x80\xC2\xAF\xC3\xB8", cols / 3 + 1), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
