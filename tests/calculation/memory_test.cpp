@@ -36,9 +36,16 @@ class MemorySourceFor {
   MemorySource previous_;
 };
 
-// A fixed figure, whatever the process holds.
+// The guard sees a fixed figure, whatever the process holds, for the length
+// of one test.
 std::uint64_t fixed_bytes = 0;
-std::uint64_t fixed_memory() { return fixed_bytes; }
+class FixedMemory {
+ public:
+  explicit FixedMemory(std::uint64_t bytes) { fixed_bytes = bytes; }
+
+ private:
+  MemorySourceFor source_{[] { return fixed_bytes; }};
+};
 
 // A machine with a budget of its own, the way the system reports it: what
 // the process holds now is no longer available.
@@ -172,8 +179,7 @@ TEST(MemoryGuard, GrowArrayIsMeasuredByTheGuard) {
     SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to) + " in " +
                  std::to_string(k.available));
     GridArray array(k.from, 0.5);
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     EXPECT_EQ(failure_number([&] { grow_array(array, k.to); }), k.failure);
     EXPECT_EQ(array.size(), k.failure ? k.from : std::max(k.from, k.to));
   }
@@ -192,8 +198,7 @@ TEST(MemoryGuard, CalculationTooLargeFailsBeforeAnyArray) {
     CaseFolder c;
     write_settings_with_N(c, k.N);
     write_constant_profiles(c, 10, 0.25);  // for the scan at start
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({"1"});
     try {
       MARDOVEX(s.run);
@@ -212,8 +217,7 @@ TEST(MemoryGuard, ArraysThatFitOneByOneButNotTogetherAreRefusedAtOnce) {
   CaseFolder c;
   write_settings_with_N(c, 1000);
   write_constant_profiles(c, 1000, 0.25);
-  fixed_bytes = calculation_bytes(1000) / 2;
-  MemorySourceFor source(fixed_memory);
+  FixedMemory memory(calculation_bytes(1000) / 2);
   Session s({"1"});
   EXPECT_EQ(failure_number([&] { MARDOVEX(s.run); }), 41);
   for (GridArray* array : calculation_arrays(s.run)) EXPECT_TRUE(array->empty());
@@ -226,8 +230,7 @@ TEST(MemoryGuard, FinishedCalculationsLeaveNothingCounted) {
   CaseFolder c;
   write_settings_with_N(c, 10);
   write_constant_profiles(c, 10, 0.25);
-  fixed_bytes = calculation_bytes(10);
-  MemorySourceFor source(fixed_memory);
+  FixedMemory memory(calculation_bytes(10));
   Session s({"1", "", "1", "", "1", ""});
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE(run);
@@ -258,8 +261,7 @@ TEST(MemoryGuard, FloatingElectrodesAskForTheMarchTableToo) {
     if (k.floating) {
       write_physical_with_floating(c, "          1", {kBeginRecord, kEndRecord});
     }
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({"1", ""});
     EXPECT_EQ(failure_number([&] { MARDOVEX(s.run); }), k.failure);
   }
@@ -310,8 +312,7 @@ TEST(MemoryGuard, TypedFloatingElectrodeCountIsMeasuredBeforeItsCoordinates) {
     CaseFolder c;
     write_settings_with_N(c, 10);
     const std::string physical = read_file(kPhysicalFile);
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({"9", "1", "1000000000"});
     set_default_values(s.run);
     EXPECT_EQ(failure_number([&] { edit_physical(s.run); }), k.failure);
@@ -369,8 +370,7 @@ TEST(MemoryGuard, FloatingElectrodeCountInTheFileIsJudgedByItsRecords) {
       physical.replace(physical.find(on), on.size(), "          0 - floating electrode");
       c.write(kPhysicalFile, physical);
     }
-    fixed_bytes = 0;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(0);
     Session s({"0"});
     set_physical_constants(s.run);
     bool passed = false;
@@ -414,8 +414,7 @@ TEST(MemoryGuard, FloatingElectrodeListsReadFromTheFileGrowAsTheirRecordsCome) {
     write_settings_with_N(c, 10);
     write_physical_with_floating(c, k.count, k.records);
     const std::string physical = read_file(kPhysicalFile);
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({});
     set_default_values(s.run);
     s.run.FLOATINGBEGIN = GridArray{0.5, 0.6};  // what an earlier edit left
