@@ -71,16 +71,17 @@ void write_settings_with_N(const CaseFolder& c, std::int64_t N) {
   c.write(kSettingsFile, CaseFolder::crlf(settings));
 }
 
-// "Physical parameters.txt" with floating electrodes on, the count as
-// given, and the coordinate records that follow it.
+// "Physical parameters.txt" with floating electrodes on (or as `enabled`
+// says), the count as given, and the coordinate records that follow it.
 const std::string kBeginRecord =
     " 1.0000E-01 - radial coordinate of beginning of floating electrode number 1";
 const std::string kEndRecord =
     " 1.5000E-01 - radial coordinate of ending of floating electrode number 1";
 void write_physical_with_floating(const CaseFolder& c, const std::string& count,
-                                  const std::vector<std::string>& coordinates) {
+                                  const std::vector<std::string>& coordinates,
+                                  const std::string& enabled = "1") {
   std::vector<std::string> physical = default_physical_records();
-  physical[11] = "          1 - floating electrode: 1 - Enabled, 0 - Disabled";
+  physical[11] = "          " + enabled + " - floating electrode: 1 - Enabled, 0 - Disabled";
   physical[12] = count + " - number of floating electrodes";
   physical.insert(physical.end(), coordinates.begin(), coordinates.end());
   c.write(kPhysicalFile, CaseFolder::crlf(physical));
@@ -363,13 +364,8 @@ TEST(MemoryGuard, FloatingElectrodeCountInTheFileIsJudgedByItsRecords) {
     SCOPED_TRACE(std::string(k.enabled) + k.count);
     CaseFolder c;
     write_settings_with_N(c, 10);
-    write_physical_with_floating(c, k.count, {kBeginRecord, kEndRecord});
-    std::string physical = read_file(kPhysicalFile);
-    if (std::string(k.enabled) == "0") {
-      const std::string on = "          1 - floating electrode";
-      physical.replace(physical.find(on), on.size(), "          0 - floating electrode");
-      c.write(kPhysicalFile, physical);
-    }
+    write_physical_with_floating(c, k.count, {kBeginRecord, kEndRecord}, k.enabled);
+    const std::string physical = read_file(kPhysicalFile);
     FixedMemory memory(0);
     Session s({"0"});
     set_physical_constants(s.run);
