@@ -2,8 +2,9 @@
 // the arrays of a calculation asked for as one request, memory given back
 // counted as given back, and floating-electrode lists whose typed count is
 // measured at once while the lists themselves cost nothing before their
-// coordinates come; a count in a file is judged by its records alone. The memory the guard sees is set through its source, so no test
-// needs more than a few megabytes.
+// coordinates come; a count in a file is judged by its records alone. The
+// memory the guard sees is set through its source, so no test needs more
+// than a few megabytes.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/mman.h>
