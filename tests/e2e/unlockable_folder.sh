@@ -86,7 +86,6 @@ for name in "Plasma potential" "Radial current" "Electrodes current density"; do
     fail "nothing to lock: '$name.txt' differs from the reference run"
 done
 chmod -R u+rwX "$CASE"
-left=$(temporaries "$CASE")
-[ -z "$left" ] || fail "nothing to lock: temporary files left: $left"
+no_temporaries "nothing to lock" "$CASE"
 
 exit "$FAILED"
