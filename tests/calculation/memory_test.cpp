@@ -2,8 +2,9 @@
 // the arrays of a calculation asked for as one request, memory given back
 // counted as given back, and floating-electrode lists whose typed count is
 // measured at once while the lists themselves cost nothing before their
-// coordinates come; a count in a file is judged by its records alone. The memory the guard sees is set through its source, so no test
-// needs more than a few megabytes.
+// coordinates come; a count in a file is judged by its records alone. The
+// memory the guard sees is set through its source, so no test needs more
+// than a few megabytes.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -36,9 +37,16 @@ class MemorySourceFor {
   MemorySource previous_;
 };
 
-// A fixed figure, whatever the process holds.
+// The guard sees a fixed figure, whatever the process holds, for the length
+// of one test.
 std::uint64_t fixed_bytes = 0;
-std::uint64_t fixed_memory() { return fixed_bytes; }
+class FixedMemory {
+ public:
+  explicit FixedMemory(std::uint64_t bytes) { fixed_bytes = bytes; }
+
+ private:
+  MemorySourceFor source_{[] { return fixed_bytes; }};
+};
 
 // A machine with a budget of its own, the way the system reports it: what
 // the process holds now is no longer available.
@@ -64,16 +72,17 @@ void write_settings_with_N(const CaseFolder& c, std::int64_t N) {
   c.write(kSettingsFile, CaseFolder::crlf(settings));
 }
 
-// "Physical parameters.txt" with floating electrodes on, the count as
-// given, and the coordinate records that follow it.
+// "Physical parameters.txt" with floating electrodes on (or as `enabled`
+// says), the count as given, and the coordinate records that follow it.
 const std::string kBeginRecord =
     " 1.0000E-01 - radial coordinate of beginning of floating electrode number 1";
 const std::string kEndRecord =
     " 1.5000E-01 - radial coordinate of ending of floating electrode number 1";
 void write_physical_with_floating(const CaseFolder& c, const std::string& count,
-                                  const std::vector<std::string>& coordinates) {
+                                  const std::vector<std::string>& coordinates,
+                                  const std::string& enabled = "1") {
   std::vector<std::string> physical = default_physical_records();
-  physical[11] = "          1 - floating electrode: 1 - Enabled, 0 - Disabled";
+  physical[11] = "          " + enabled + " - floating electrode: 1 - Enabled, 0 - Disabled";
   physical[12] = count + " - number of floating electrodes";
   physical.insert(physical.end(), coordinates.begin(), coordinates.end());
   c.write(kPhysicalFile, CaseFolder::crlf(physical));
@@ -172,8 +181,7 @@ TEST(MemoryGuard, GrowArrayIsMeasuredByTheGuard) {
     SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to) + " in " +
                  std::to_string(k.available));
     GridArray array(k.from, 0.5);
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     EXPECT_EQ(failure_number([&] { grow_array(array, k.to); }), k.failure);
     EXPECT_EQ(array.size(), k.failure ? k.from : std::max(k.from, k.to));
   }
@@ -192,8 +200,7 @@ TEST(MemoryGuard, CalculationTooLargeFailsBeforeAnyArray) {
     CaseFolder c;
     write_settings_with_N(c, k.N);
     write_constant_profiles(c, 10, 0.25);  // for the scan at start
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({"1"});
     try {
       MARDOVEX(s.run);
@@ -212,8 +219,7 @@ TEST(MemoryGuard, ArraysThatFitOneByOneButNotTogetherAreRefusedAtOnce) {
   CaseFolder c;
   write_settings_with_N(c, 1000);
   write_constant_profiles(c, 1000, 0.25);
-  fixed_bytes = calculation_bytes(1000) / 2;
-  MemorySourceFor source(fixed_memory);
+  FixedMemory memory(calculation_bytes(1000) / 2);
   Session s({"1"});
   EXPECT_EQ(failure_number([&] { MARDOVEX(s.run); }), 41);
   for (GridArray* array : calculation_arrays(s.run)) EXPECT_TRUE(array->empty());
@@ -226,8 +232,7 @@ TEST(MemoryGuard, FinishedCalculationsLeaveNothingCounted) {
   CaseFolder c;
   write_settings_with_N(c, 10);
   write_constant_profiles(c, 10, 0.25);
-  fixed_bytes = calculation_bytes(10);
-  MemorySourceFor source(fixed_memory);
+  FixedMemory memory(calculation_bytes(10));
   Session s({"1", "", "1", "", "1", ""});
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE(run);
@@ -258,8 +263,7 @@ TEST(MemoryGuard, FloatingElectrodesAskForTheMarchTableToo) {
     if (k.floating) {
       write_physical_with_floating(c, "          1", {kBeginRecord, kEndRecord});
     }
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({"1", ""});
     EXPECT_EQ(failure_number([&] { MARDOVEX(s.run); }), k.failure);
   }
@@ -310,8 +314,7 @@ TEST(MemoryGuard, TypedFloatingElectrodeCountIsMeasuredBeforeItsCoordinates) {
     CaseFolder c;
     write_settings_with_N(c, 10);
     const std::string physical = read_file(kPhysicalFile);
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({"9", "1", "1000000000"});
     set_default_values(s.run);
     EXPECT_EQ(failure_number([&] { edit_physical(s.run); }), k.failure);
@@ -362,15 +365,9 @@ TEST(MemoryGuard, FloatingElectrodeCountInTheFileIsJudgedByItsRecords) {
     SCOPED_TRACE(std::string(k.enabled) + k.count);
     CaseFolder c;
     write_settings_with_N(c, 10);
-    write_physical_with_floating(c, k.count, {kBeginRecord, kEndRecord});
-    std::string physical = read_file(kPhysicalFile);
-    if (std::string(k.enabled) == "0") {
-      const std::string on = "          1 - floating electrode";
-      physical.replace(physical.find(on), on.size(), "          0 - floating electrode");
-      c.write(kPhysicalFile, physical);
-    }
-    fixed_bytes = 0;
-    MemorySourceFor source(fixed_memory);
+    write_physical_with_floating(c, k.count, {kBeginRecord, kEndRecord}, k.enabled);
+    const std::string physical = read_file(kPhysicalFile);
+    FixedMemory memory(0);
     Session s({"0"});
     set_physical_constants(s.run);
     bool passed = false;
@@ -414,8 +411,7 @@ TEST(MemoryGuard, FloatingElectrodeListsReadFromTheFileGrowAsTheirRecordsCome) {
     write_settings_with_N(c, 10);
     write_physical_with_floating(c, k.count, k.records);
     const std::string physical = read_file(kPhysicalFile);
-    fixed_bytes = k.available;
-    MemorySourceFor source(fixed_memory);
+    FixedMemory memory(k.available);
     Session s({});
     set_default_values(s.run);
     s.run.FLOATINGBEGIN = GridArray{0.5, 0.6};  // what an earlier edit left

@@ -68,6 +68,6 @@ if grep -aqF "mardovex:" "$WORK/from fifo"; then
 else
   pass "fifo: the result FIFO holds records only"
 fi
-[ -z "$(temporaries "$DIR")" ] || fail "fifo: temporary files left: $(temporaries "$DIR")"
+no_temporaries fifo "$DIR"
 
 exit "$FAILED"

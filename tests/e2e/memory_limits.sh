@@ -33,21 +33,15 @@ unchanged() { grep -v -e 'Physical parameters' -e 'Settings and parameters$'; }
 # The program's files left behind by a write (its temporaries are hidden).
 leftovers() { find "$1" -name '.?*' ! -name .gitkeep; }
 
-# ends_in_failure_41 WHAT CASE: the report (reported), no coordinate asked
-# for, nothing left behind in the case.
-ends_in_failure_41() {
-  reported "$1" 41 "insufficient virtual memory" "$WORK/out" "$WORK/err"
-  grep -qF "radial coordinate" "$WORK/out" && fail "$1: a coordinate was asked for"
-  [ -z "$(leftovers "$WORK/$2")" ] || fail "$1: left behind: $(leftovers "$WORK/$2")"
-}
-
 # ---- 2e9 floating electrodes typed in the editor ----------------------------------------
 copy_example "$WORK/typed"
 PHYSICAL="$WORK/typed/Settings and parameters/Physical parameters.txt"
 BEFORE="$(md5sum <"$PHYSICAL")"
 STATE="$(case_state "$WORK/typed")"
 run_limited "$WORK/typed" '2\n9\n1\n2000000000\n'
-ends_in_failure_41 "typed count" typed
+reported "typed count" 41 "insufficient virtual memory" "$WORK/out" "$WORK/err"
+grep -qF "radial coordinate" "$WORK/out" && fail "typed count: a coordinate was asked for"
+[ -z "$(leftovers "$WORK/typed")" ] || fail "typed count: left behind: $(leftovers "$WORK/typed")"
 grep -qxF " Enter the number of floating electrodes" "$WORK/out" ||
   fail "typed count: the count was not asked for: $(tail -n 3 "$WORK/out")"
 [ "$(md5sum <"$PHYSICAL")" = "$BEFORE" ] || fail "typed count: the settings file changed"

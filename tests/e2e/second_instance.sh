@@ -11,22 +11,6 @@ CASE="$(cd "$WORK/case" && pwd -P)"
 BEFORE_NAMES="$(cd "$CASE" && find . | sort)"
 LINE="Another mardovex is already running in $CASE"
 
-# start_first: a program in the case whose input stays open (a FIFO held by
-# descriptor 3), waiting at the menu once the listing is out.
-start_first() {
-  rm -f "$WORK/in"
-  mkfifo "$WORK/in"
-  (cd "$CASE" && MARDOVEX_WINDOW=terminal exec "$BIN" <"$WORK/in" >"$WORK/first.out" 2>"$WORK/first.err") &
-  KEEP_PID=$!
-  exec 3>"$WORK/in"
-  local deadline=$((SECONDS + 60))
-  until grep -q " 4 - Choose step form of electrodes voltage;" "$WORK/first.out" 2>/dev/null; do
-    kill -0 "$KEEP_PID" 2>/dev/null || { fail "the first program ended: $(cat "$WORK/first.err")"; return 1; }
-    [ "$SECONDS" -lt "$deadline" ] || { fail "the first program never reached its menu"; return 1; }
-    sleep 0.05
-  done
-}
-
 # run_another NAME: one more program in the case with no input; sets CODE.
 run_another() {
   (cd "$CASE" && MARDOVEX_WINDOW=terminal timeout 60 "$BIN" </dev/null >"$WORK/$1.out" 2>"$WORK/$1.err")
@@ -34,7 +18,7 @@ run_another() {
 }
 
 # ---- a second program beside a running first --------------------------------------
-start_first || exit 1
+start_at_menu "$CASE" || exit 1
 STATE="$(case_state "$CASE")"
 run_another second
 [ "$CODE" -eq 1 ] || fail "second program: exit code $CODE, expected 1"

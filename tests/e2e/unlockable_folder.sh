@@ -36,18 +36,7 @@ closed_case() {
 # ---- readable sub-folders: the lock holds ---------------------------------------
 CASE=$(closed_case locked)
 LINE="Another mardovex is already running in $CASE"
-mkfifo "$WORK/in"
-chmod 644 "$WORK/in"
-(cd "$CASE" && MARDOVEX_WINDOW=terminal exec timeout 120 "${as_user[@]}" "$BIN" \
-  <"$WORK/in" >"$WORK/first.out" 2>"$WORK/first.err") &
-KEEP_PID=$!
-exec 3>"$WORK/in"
-deadline=$((SECONDS + 60))
-until grep -q " 4 - Choose step form of electrodes voltage;" "$WORK/first.out" 2>/dev/null; do
-  kill -0 "$KEEP_PID" 2>/dev/null || { fail "first program ended: $(cat "$WORK/first.err")"; exit 1; }
-  [ "$SECONDS" -lt "$deadline" ] || { fail "first program never reached its menu"; exit 1; }
-  sleep 0.05
-done
+start_at_menu "$CASE" timeout 120 "${as_user[@]}" || exit 1
 [ ! -s "$WORK/first.err" ] || fail "first program: standard error: $(cat "$WORK/first.err")"
 grep -qi "lock" "$WORK/first.out" && fail "first program: a line on the lock: $(grep -i lock "$WORK/first.out")"
 
@@ -97,7 +86,6 @@ for name in "Plasma potential" "Radial current" "Electrodes current density"; do
     fail "nothing to lock: '$name.txt' differs from the reference run"
 done
 chmod -R u+rwX "$CASE"
-left=$(temporaries "$CASE")
-[ -z "$left" ] || fail "nothing to lock: temporary files left: $left"
+no_temporaries "nothing to lock" "$CASE"
 
 exit "$FAILED"

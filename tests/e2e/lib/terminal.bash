@@ -1,8 +1,8 @@
 # Shared by terminal end-to-end tests; sourced, not run. The program under
 # test in $BIN, a scratch folder $WORK (removed on exit, after any process
 # whose id is in $KEEP_PID is killed), pass/fail counting, the checks of a
-# failure report, the runs as an ordinary user, and the case folders'
-# helpers of case.bash.
+# failure report, the runs as an ordinary user, a program held at its menu,
+# and the case folders' helpers of case.bash.
 
 BIN="${MARDOVEX_BUILD_DIR:?}/mardovex"
 WORK="$(mktemp -d)"
@@ -59,6 +59,26 @@ user_case() {
   copy_example "$WORK/$1"
   give_to_user "$WORK/$1"
   echo "$WORK/$1"
+}
+
+# start_at_menu CASE [PREFIX...]: the program in CASE (through the command
+# PREFIX, if any), its input a FIFO that descriptor 3 holds open, its console
+# in $WORK/first.out and its standard error in $WORK/first.err; returns once
+# it waits at its menu, its id in KEEP_PID. False, the failure counted, when
+# it ends or has not got there within a minute.
+start_at_menu() {
+  local dir="$1" deadline=$((SECONDS + 60))
+  shift
+  rm -f "$WORK/in"
+  mkfifo -m 644 "$WORK/in"
+  (cd "$dir" && MARDOVEX_WINDOW=terminal exec "$@" "$BIN" <"$WORK/in" >"$WORK/first.out" 2>"$WORK/first.err") &
+  KEEP_PID=$!
+  exec 3>"$WORK/in"
+  until grep -q " 4 - Choose step form of electrodes voltage;" "$WORK/first.out" 2>/dev/null; do
+    kill -0 "$KEEP_PID" 2>/dev/null || { fail "the first program ended: $(cat "$WORK/first.err")"; return 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { fail "the first program never reached its menu"; return 1; }
+    sleep 0.05
+  done
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/case.bash"
