@@ -37,21 +37,39 @@ printf '1\n\n' >"$WORK/answers"
 (cd "$DIR" && MARDOVEX_WINDOW=terminal exec timeout 120 "$BIN" <"$WORK/answers" >&- 2>&- 3<&-) &
 KEEP_PID=$!  # timeout's, whose child is the program
 program=""
-opened=""
+opened=""  # the program's descriptor of the FIFO
 while kill -0 "$KEEP_PID" 2>/dev/null; do
   [ -z "$program" ] && program=$(pgrep -P "$KEEP_PID" -x mardovex)
   if [ -n "$program" ]; then
     for fd in /proc/"$program"/fd/*; do
-      [ "$(readlink "$fd" 2>/dev/null)" = "$WORK/result fifo" ] && opened=yes
+      [ "$(readlink "$fd" 2>/dev/null)" = "$WORK/result fifo" ] && opened=${fd##*/}
     done
     [ -n "$opened" ] && break
   fi
 done
+# Opening is not writing: the signal waits until the program sleeps in a
+# write to the FIFO, which is then full. The kernel shows that sleep as the
+# system call (write, number 1 on x86-64, with the descriptor) or as the
+# wait channel.
+waits_in_write() {
+  local task
+  for task in /proc/"$program"/task/*; do
+    case "$(cat "$task/syscall" 2>/dev/null)" in "1 $(printf '0x%x' "$opened") "*) return 0 ;; esac
+    case "$(cat "$task/wchan" 2>/dev/null)" in *pipe_write*) return 0 ;; esac
+  done
+  return 1
+}
 : >"$WORK/from fifo"
 drain() { dd bs=65536 iflag=nonblock status=none <&3 >>"$WORK/from fifo" 2>/dev/null; }
 if [ -z "$opened" ]; then
   fail "fifo: the program never opened the result FIFO"
 else
+  if cat /proc/"$program"/syscall >/dev/null 2>&1 || grep -q '[a-z]' /proc/"$program"/wchan 2>/dev/null; then
+    while kill -0 "$program" 2>/dev/null && ! waits_in_write; do :; done
+  else
+    seen_write=no
+    echo "skip: this kernel shows neither system call nor wait channel; the signal may come before the first record"
+  fi
   kill -TERM "$program"
   # The reader reads until the program is gone, then what is left.
   while kill -0 "$program" 2>/dev/null; do drain; done
@@ -62,7 +80,7 @@ CODE=$?
 KEEP_PID=""
 exec 3<&-
 [ "$CODE" -eq 143 ] && pass "fifo: ended by SIGTERM" || fail "fifo: exit status $CODE, expected 143"
-[ -s "$WORK/from fifo" ] || fail "fifo: the reader got nothing"
+[ -s "$WORK/from fifo" ] || [ "${seen_write:-}" = no ] || fail "fifo: the reader got nothing"
 if grep -aqF "mardovex:" "$WORK/from fifo"; then
   fail "fifo: the line on standard error reached the result: $(grep -aF "mardovex:" "$WORK/from fifo")"
 else
