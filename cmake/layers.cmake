@@ -56,7 +56,8 @@ set(LAYER_test_numerics_USES numerics)
 set(LAYER_test_numerics_FILES tests/numerics/*)
 set(LAYER_test_text_USES text)
 set(LAYER_test_text_FILES tests/text/*)
-set(LAYER_test_window_USES window)
+# The snapshot's file tests share the text tests' helpers of files and FIFOs.
+set(LAYER_test_window_USES window test_text)
 set(LAYER_test_window_FILES tests/window/*)
 # The front ends' tests read snapshots back with test_window's PNG reader; a
 # test layer used by another gives it headers only, no library.

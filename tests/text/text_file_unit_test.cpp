@@ -473,24 +473,10 @@ TEST_F(FileUnitTest, FifoIsWrittenNotReplaced) {
   fs::create_symlink("fifo", dir_ / "data" / "link.txt");
   constexpr int kRecords = 20000;  // more than the pipe holds
   for (const char* name : {"fifo", "link.txt"}) {
-    // The reader is there before the write starts, and a writer of our own
-    // keeps its end open until the write is over, so that nothing waits for
-    // ever whatever the file unit does.
-    const int in = ::open((dir_ / "data" / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(in, 0);
-    const int keeper = ::open((dir_ / "data" / "fifo").c_str(), O_WRONLY);
-    ASSERT_GE(keeper, 0);
-    ::fcntl(in, F_SETFL, 0);
-    std::string got;
-    std::thread reader([&] {
-      char buf[4096];
-      ssize_t n = 0;
-      while ((n = ::read(in, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
-    });
+    testing::FifoReader reader(dir_ / "data" / "fifo");
+    ASSERT_TRUE(reader.ready());
     const int number = failure_of([&] { write_records(name, kRecords); });
-    ::close(keeper);
-    reader.join();
-    ::close(in);
+    const std::string got = reader.take();
     EXPECT_EQ(number, 0) << name;
     EXPECT_EQ(got, expected_records(kRecords)) << name;
     EXPECT_TRUE(fs::is_fifo(dir_ / "data" / "fifo")) << name;

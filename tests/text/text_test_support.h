@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the text-record tests.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "text/failure.h"
 
@@ -50,6 +52,42 @@ inline std::string read_file(const std::filesystem::path& path) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+// A reader of the FIFO `path`, there before the write under test starts,
+// with a writer end of its own that keeps the FIFO from ending early: so
+// nothing waits for ever, whatever that write does. `take()` lets go of that
+// end and gives everything read.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::filesystem::path& path)
+      : in_(::open(path.c_str(), O_RDONLY | O_NONBLOCK)), keeper_(in_ < 0 ? -1 : ::open(path.c_str(), O_WRONLY)) {
+    ::fcntl(in_, F_SETFL, 0);
+    reader_ = std::thread([this] {
+      char buf[4096];
+      ssize_t n = 0;
+      while ((n = ::read(in_, buf, sizeof buf)) > 0) got_.append(buf, static_cast<std::size_t>(n));
+    });
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  ~FifoReader() {
+    if (reader_.joinable()) take();
+  }
+  // Both ends are open.
+  bool ready() const { return in_ >= 0 && keeper_ >= 0; }
+  std::string take() {
+    ::close(keeper_);
+    reader_.join();
+    ::close(in_);
+    return got_;
+  }
+
+ private:
+  int in_;
+  int keeper_;
+  std::string got_;
+  std::thread reader_;
+};
 
 // A working directory of its own with one folder "data" in it, for a test
 // of files; removed at the end, its permissions given back first.

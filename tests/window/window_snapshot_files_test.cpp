@@ -12,11 +12,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/text/text_test_support.h"
 #include "text/temporary_files.h"
 #include "window/window.h"
 
@@ -38,18 +37,12 @@ class SnapshotFiles : public ::testing::Test {
     picture_.lineto_w(picture_.width() - 1, picture_.height() - 1);
     picture_.put_record(" Blue graph is plasma potential [V]");
     ASSERT_TRUE(picture_.save_png((dir_ / "reference.png").string()));
-    reference_ = contents(dir_ / "reference.png");
+    reference_ = testing::read_file(dir_ / "reference.png");
     fs::remove(dir_ / "reference.png");
   }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
-  }
-  static std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
   }
   static void put(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
   // Every name under the working folder, with the kind of its entry.
@@ -97,10 +90,10 @@ TEST_F(SnapshotFiles, ALinkIsFollowedAndStaysALink) {
     ASSERT_TRUE(picture_.save_png(link.string(), &reason)) << c.name << ": " << reason;
     EXPECT_TRUE(fs::is_symlink(link)) << c.name;
     EXPECT_EQ(fs::read_symlink(link).string(), c.points_to) << c.name;
-    EXPECT_EQ(contents(target), reference_) << c.name;
+    EXPECT_EQ(testing::read_file(target), reference_) << c.name;
     EXPECT_FALSE(fs::exists(leftover)) << c.name;
-    EXPECT_EQ(contents(backup), "mine") << c.name;
-    EXPECT_EQ(contents(lookalike), "mine too") << c.name;
+    EXPECT_EQ(testing::read_file(backup), "mine") << c.name;
+    EXPECT_EQ(testing::read_file(lookalike), "mine too") << c.name;
     fs::remove(backup);
     fs::remove(lookalike);
     fs::remove(target);
@@ -116,24 +109,11 @@ TEST_F(SnapshotFiles, AFifoIsWrittenInPlace) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("../elsewhere/fifo", dir_ / "case" / "link.png");
   for (const fs::path& name : {fifo, dir_ / "case" / "link.png"}) {
-    // The reader is there before the write, and a writer end of our own
-    // keeps the FIFO from ending early, so nothing waits for ever.
-    const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(in, 0);
-    const int keeper = ::open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(keeper, 0);
-    ::fcntl(in, F_SETFL, 0);
-    std::string got;
-    std::thread reader([&] {
-      char buf[4096];
-      ssize_t n = 0;
-      while ((n = ::read(in, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
-    });
+    testing::FifoReader reader(fifo);
+    ASSERT_TRUE(reader.ready());
     std::string reason;
     const bool saved = picture_.save_png(name.string(), &reason);
-    ::close(keeper);
-    reader.join();
-    ::close(in);
+    const std::string got = reader.take();
     EXPECT_TRUE(saved) << name << ": " << reason;
     EXPECT_EQ(got, reference_) << name;
     EXPECT_EQ(listing(), (std::vector<std::string>{"case/", "case/link.png link", "elsewhere/", "elsewhere/fifo fifo"}))
@@ -149,7 +129,7 @@ TEST_F(SnapshotFiles, PermissionsOfAReplacedAndOfANewPicture) {
   fs::permissions(old_file, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(picture_.save_png(old_file.string()));
   EXPECT_EQ(fs::status(old_file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(contents(old_file), reference_);
+  EXPECT_EQ(testing::read_file(old_file), reference_);
 
   const mode_t mask = ::umask(022);
   ASSERT_TRUE(picture_.save_png((dir_ / "case" / "new.png").string()));
@@ -207,7 +187,7 @@ TEST_F(SnapshotFiles, SigtermDuringTheWriteLeavesNoTemporaryFile) {
     }
   }
   ASSERT_TRUE(caught) << "the write was never caught under way";
-  EXPECT_EQ(contents(file), "the old picture");
+  EXPECT_EQ(testing::read_file(file), "the old picture");
   EXPECT_EQ(listing(), (std::vector<std::string>{"case/", "case/big.png", "elsewhere/"}));
 }
 
