@@ -3,12 +3,15 @@
 // step electrode voltage of depth 100 V out to 0.1 m, with the default
 // parameters and settings. Run with the running sums at N = 10^4 and 10^6,
 // and with the integral taken from the axis at every point at N = 10^4.
+// And the pictures of a calculation at N = 10^6: one live frame (its pause
+// not waited) and the final plot of all four curves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 
 #include "calculation/solver.h"
+#include "calculation/stages.h"
 
 namespace {
 
@@ -80,6 +83,41 @@ void BM_CalculationLiteral(benchmark::State& state) { BM_Calculation(state, true
 
 BENCHMARK(BM_CalculationFast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculationLiteral)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A converged-looking run to draw: the default case with every result
+// array filled, the display ranges of its stage start set.
+void drawable_run(Run& run, std::int32_t N) {
+  default_parameters(run, N);
+  default_profiles(run);
+  coefficient_setup(run);
+  const std::int64_t points = std::int64_t{N} + 1;
+  for (std::int64_t i = 1; i <= points; ++i) {
+    const double r = run.R(i) / run.RADIUS;
+    run.UPLASMA(i) = run.UELECTRODES(i) + 20.0 * (1.0 - r * r);
+    run.CURRENT(i) = 1e-3 * r;
+    run.CURRENTDEN(i) = 1e-2 * run.CONST1(i) * std::sin(6.0 * r);
+  }
+  display_setup(run);
+}
+
+void BM_Picture(benchmark::State& state, void (*draw)(Run&)) {
+  const auto N = static_cast<std::int32_t>(state.range(0));
+  ScriptedFrontEnd front_end;
+  Window window;
+  window.set_front_end(&front_end);
+  Run run(window);
+  run.seed_source = [] { return std::uint64_t{12345}; };
+  drawable_run(run, N);
+  for (auto _ : state) {
+    draw(run);
+    benchmark::DoNotOptimize(window.text_row());
+  }
+}
+void BM_LiveFrame(benchmark::State& state) { BM_Picture(state, live_frame); }
+void BM_FinalPlot(benchmark::State& state) { BM_Picture(state, final_plot); }
+
+BENCHMARK(BM_LiveFrame)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinalPlot)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
