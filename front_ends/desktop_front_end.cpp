@@ -62,10 +62,10 @@ class Desktop : public FrontEnd {
   Desktop(Window& window, SDL_Window* sdl, SDL_Renderer* renderer, SDL_Texture* texture, Uint32 wake)
       : window_(window), sdl_(sdl), renderer_(renderer), texture_(texture), wake_(wake),
         picture_(static_cast<std::size_t>(picture_width()) * picture_height()) {
-    const std::vector<std::uint32_t> first = window.pixels();
-    std::copy(first.begin(), first.end(), picture_.begin());
     ui_font_ = Font::open_pixel_size("DejaVu Sans", 14);
   }
+
+  bool shows_pictures() const override { return true; }
 
   // ---- program thread ------------------------------------------------------
   std::optional<std::string> read_line() override {
@@ -104,7 +104,10 @@ class Desktop : public FrontEnd {
   // ---- window thread -------------------------------------------------------
   // The event loop; returns the exit code when the user lets the window go.
   // Changes the program makes while it draws are shown at most every
-  // kPresentEveryMs; a wait of the program, the user's own input and the
+  // kPresentEveryMs, each update the last whole picture made since the one
+  // before, so a picture whole for an instant only is not passed over; an
+  // update with nothing new to show is not made and holds the next one
+  // back by nothing. A wait of the program, the user's own input and the
   // window's events are shown at once.
   int loop() {
     bool box_shown = false;
@@ -276,14 +279,21 @@ class Desktop : public FrontEnd {
   int picture_height() const { return window_.height() + kStatusHeight; }
 
   void render() {
-    urgent_ = false;
+    const bool urgent = urgent_.exchange(false);
     dirty_.store(false);
-    last_present_ = SDL_GetTicks();
     const int w = picture_width(), h = window_.height(), ph = picture_height();
-    // Only a whole picture replaces the one on the screen; otherwise the
-    // last whole one stays at the top of picture_ (the end-of-run box,
-    // drawn over it, comes only when every picture is whole).
-    window_.whole_pixels(std::span<std::uint32_t>(picture_.data(), static_cast<std::size_t>(w) * h));
+    // The title before the pixels: the pixels shown with a new title were
+    // taken after the program gave it, never before.
+    const std::string title = window_.title();
+    // Only a whole picture replaces the one on the screen: the last one the
+    // program made, which the window keeps while the next is drawn (the
+    // end-of-run box, drawn over it, comes only when every picture is whole).
+    const std::uint64_t number =
+        window_.whole_pixels(std::span<std::uint32_t>(picture_.data(), static_cast<std::size_t>(w) * h));
+    const bool new_picture = number != 0 && number != shown_number_;
+    if (!urgent && !new_picture && title == shown_title_) return;
+    if (number != 0) shown_number_ = number;
+    last_present_ = SDL_GetTicks();
     PixelTarget t{picture_.data(), w, ph, 0, 0, w - 1, ph - 1};
     fill(t, {0, h, w, kStatusHeight}, kStatusBack);
     std::string status;
@@ -309,7 +319,6 @@ class Desktop : public FrontEnd {
     const SDL_Rect dst{placement_.x, placement_.y, placement_.w, placement_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
-    const std::string title = window_.title();
     if (title != shown_title_) {
       SDL_SetWindowTitle(sdl_, title.c_str());
       shown_title_ = title;
@@ -351,6 +360,7 @@ class Desktop : public FrontEnd {
   std::atomic<bool> urgent_{true};
   Uint32 last_present_ = 0;
   std::vector<std::uint32_t> picture_;  // what is shown: the last whole picture, the status line, the box
+  std::uint64_t shown_number_ = 0;      // that picture's number (Window::whole_pixels), 0 before the first
   PicturePlacement placement_{0, 0, 1, 1};
   std::string shown_title_;
 

@@ -101,6 +101,26 @@ struct Window::Model {
   // label): the picture is not whole until console text follows or the
   // program waits
   bool drawing = false;
+  // the number of the last whole picture; and, for a front end that shows
+  // pictures, that picture kept while the next one is drawn over it
+  std::uint64_t whole_number = 1;
+  bool keep_whole = false;
+  bool kept_valid = false;  // `kept` holds the last whole picture
+  std::vector<std::uint32_t> kept;
+
+  // Graphics about to be drawn: a whole picture is kept before the first
+  // of them changes it.
+  void begin_drawing() {
+    if (drawing) return;
+    drawing = true;
+    kept_valid = keep_whole;
+    if (keep_whole) kept.assign(fb(), fb() + area());
+  }
+  // The picture is whole again, or a whole one has changed.
+  void made_whole() {
+    drawing = false;
+    ++whole_number;
+  }
 
   // echo of a read in progress: the picture and text row from before it
   // (a long echo goes on over the next rows and may scroll the window)
@@ -234,7 +254,7 @@ struct Window::Model {
     restore_echo();
     write_rows(text);
     ++text_row;
-    drawing = false;
+    made_whole();
   }
 
   // World point to viewport pixel (unrounded). Without a world window the
@@ -326,6 +346,11 @@ Window::~Window() = default;
 void Window::set_front_end(FrontEnd* front_end) {
   std::lock_guard<std::mutex> l(lock_);
   front_end_ = front_end;
+  const bool keep = front_end != nullptr && front_end->shows_pictures();
+  // Kept from now on: a picture already being drawn has no whole one kept.
+  if (keep != m_->keep_whole) m_->kept_valid = false;
+  m_->keep_whole = keep;
+  if (!keep) m_->kept = std::vector<std::uint32_t>();
 }
 
 FrontEnd* Window::front_end() const {
@@ -370,10 +395,10 @@ void Window::setbkcolor(std::int32_t palette_index) {
 // nothing new to show until finish_picture or console text, which tell it.
 void Window::FQclearscreen(std::int32_t) {
   std::lock_guard<std::mutex> l(lock_);
+  m_->begin_drawing();
   std::fill(m_->fb(), m_->fb() + m_->area(), m_->bk_rgb);
   m_->text_row = 1;
   m_->echo_active = false;
-  m_->drawing = true;
 }
 
 void Window::setviewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -425,8 +450,8 @@ void Window::f_outgtext(std::string_view text) {
   if (std::isfinite(m_->cx) && std::isfinite(m_->cy) && std::abs(m_->cx) < 1e6 && std::abs(m_->cy) < 1e6) {
     const int x = static_cast<int>(round_pixel(m_->cx)) + m_->vx1;
     const int y = static_cast<int>(round_pixel(m_->cy)) + m_->vy1;
+    m_->begin_drawing();
     w = m_->graphics_font->draw(t, x, y, text, m_->draw_rgb);
-    m_->drawing = true;
   } else {
     w = m_->graphics_font->text_width(text);
   }
@@ -455,8 +480,8 @@ void Window::lineto_w(double wx, double wy) {
   std::lock_guard<std::mutex> l(lock_);
   double px = 0, py = 0;
   m_->map(wx, wy, px, py);
+  m_->begin_drawing();
   m_->line(m_->cx, m_->cy, px, py);
-  m_->drawing = true;
   m_->cx = px;
   m_->cy = py;
 }
@@ -511,14 +536,19 @@ std::optional<std::string> Window::get_record() {
     {
       std::lock_guard<std::mutex> l(lock_);
       m_->restore_echo();
+      m_->made_whole();
     }
     fe->changed();
     throw;
   }
   {
     std::lock_guard<std::mutex> l(lock_);
-    if (line) m_->write_record(*line);
-    else m_->restore_echo();
+    if (line) {
+      m_->write_record(*line);
+    } else {
+      m_->restore_echo();
+      m_->made_whole();
+    }
   }
   fe->changed();
   return line;
@@ -550,6 +580,7 @@ void Window::show_pending_input(std::string_view typed) {
     for (int yy = std::max(0, y); yy < y + 2 && yy < m.height; ++yy)
       for (int xx = x; xx < std::min(m.width, x + m.col_w); ++xx)
         m.fb()[static_cast<std::size_t>(yy) * m.width + xx] = m.text_rgb;
+    m.made_whole();
   }
   notify_changed();
 }
@@ -628,17 +659,21 @@ void Window::finish_picture() {
   {
     std::lock_guard<std::mutex> l(lock_);
     if (!m_->drawing) return;
-    m_->drawing = false;
+    m_->made_whole();
   }
   notify_changed();
 }
 
-bool Window::whole_pixels(std::span<std::uint32_t> out) const {
+std::uint64_t Window::whole_pixels(std::span<std::uint32_t> out) const {
   std::lock_guard<std::mutex> l(lock_);
   if (out.size() < m_->area()) throw std::length_error("whole_pixels: room for less than the picture");
-  if (m_->drawing) return false;
-  std::copy(m_->fb(), m_->fb() + m_->area(), out.begin());
-  return true;
+  const std::uint32_t* whole = m_->fb();
+  if (m_->drawing) {
+    if (!m_->kept_valid) return 0;
+    whole = m_->kept.data();
+  }
+  std::copy(whole, whole + m_->area(), out.begin());
+  return m_->whole_number;
 }
 
 // ---- the program's own reports ----------------------------------------------------

@@ -64,6 +64,11 @@ class FrontEnd {
   // The picture has changed (the desktop window redraws). Graphics tell of
   // themselves only when the picture they leave unfinished is made whole.
   virtual void changed() {}
+  // True for a front end that shows the picture while the program draws
+  // (the desktop window): the window then keeps the last whole picture
+  // while the next one is drawn, for the front end to copy whenever it
+  // comes. The terminal shows no picture and pays nothing for it.
+  virtual bool shows_pictures() const { return false; }
   // The program waits that long.
   virtual void sleep_ms(int ms) = 0;
 };
@@ -167,10 +172,14 @@ class Window : public ConsoleDevice {
   // that a frame never reaches the screen between its clear and its curve,
   // nor a curve before its legend line.
   void finish_picture();
-  // The pixels when the picture is whole (true): the first width x height
+  // The last whole picture: its pixels in the first width x height
   // elements of `out`, which must hold at least as many (std::length_error
-  // otherwise); false, `out` untouched, while one is being drawn.
-  bool whole_pixels(std::span<std::uint32_t> out) const;
+  // otherwise), and its number, which grows with every whole picture made
+  // (a new window's is 1). While a picture is being drawn the last whole
+  // one is the picture as it stood when the drawing began, kept only for a
+  // front end that shows pictures: for any other the answer is 0, no
+  // picture, and `out` is left as it was.
+  std::uint64_t whole_pixels(std::span<std::uint32_t> out) const;
 
  private:
   struct Model;
