@@ -167,13 +167,14 @@ keep_screenshot() {
   fi
 }
 # pixels_of COLOUR [CONVERT-OPTION...]: pixels of exactly that colour in the
-# image on standard input, after the options (counted by ImageMagick
-# itself: a text dump of a whole screen is far too slow)
+# image on standard input, after the options, as a whole number however
+# many (counted by ImageMagick itself: a text dump of a whole screen is far
+# too slow)
 pixels_of() {
   local colour="$1"
   shift
   convert - -alpha off "$@" -fill '#010203' -opaque "$colour" -fuzz 0 -fill black +opaque '#010203' \
-    -fill white -opaque '#010203' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
+    -fill white -opaque '#010203' -precision 12 -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
 }
 # crop X Y W H: the rectangle (window coordinates) of the last screenshot
 crop() { convert "$tmp/screen.png" -crop "$3x$4+$((WX + $1))+$((WY + $2))" +repage png:-; }
