@@ -4,7 +4,8 @@
 // parameters and settings. Run with the running sums at N = 10^4 and 10^6,
 // and with the integral taken from the axis at every point at N = 10^4.
 // And the pictures of a calculation at N = 10^6: one live frame (its pause
-// not waited) and the final plot of all four curves.
+// not waited) and the final plot of all four curves, for the terminal and
+// for a front end that shows pictures.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,11 +101,20 @@ void drawable_run(Run& run, std::int32_t N) {
   display_setup(run);
 }
 
-void BM_Picture(benchmark::State& state, void (*draw)(Run&)) {
+// The front end that shows pictures (as the desktop window does, without a
+// screen): the window keeps the last whole picture while the next is drawn.
+struct ShowingFrontEnd : ScriptedFrontEnd {
+  bool shows_pictures() const override { return true; }
+};
+
+// A picture drawn for the terminal (a front end that shows none) or for a
+// front end that shows them.
+void BM_Picture(benchmark::State& state, void (*draw)(Run&), bool showing) {
   const auto N = static_cast<std::int32_t>(state.range(0));
-  ScriptedFrontEnd front_end;
+  ScriptedFrontEnd terminal;
+  ShowingFrontEnd desktop;
   Window window;
-  window.set_front_end(&front_end);
+  window.set_front_end(showing ? &desktop : &terminal);
   Run run(window);
   run.seed_source = [] { return std::uint64_t{12345}; };
   drawable_run(run, N);
@@ -113,11 +123,15 @@ void BM_Picture(benchmark::State& state, void (*draw)(Run&)) {
     benchmark::DoNotOptimize(window.text_row());
   }
 }
-void BM_LiveFrame(benchmark::State& state) { BM_Picture(state, live_frame); }
-void BM_FinalPlot(benchmark::State& state) { BM_Picture(state, final_plot); }
+void BM_LiveFrame(benchmark::State& state) { BM_Picture(state, live_frame, false); }
+void BM_FinalPlot(benchmark::State& state) { BM_Picture(state, final_plot, false); }
+void BM_LiveFrameShown(benchmark::State& state) { BM_Picture(state, live_frame, true); }
+void BM_FinalPlotShown(benchmark::State& state) { BM_Picture(state, final_plot, true); }
 
 BENCHMARK(BM_LiveFrame)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinalPlot)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveFrameShown)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinalPlotShown)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
