@@ -46,7 +46,6 @@ step() {
         fail "step $n, $what: $count $name pixels"
     fi
   done
-  [ "$failures" -eq 0 ] || cp "$tmp/screen.png" "${MARDOVEX_E2E_KEEP:-$tmp}/whole-step-$n.png" 2>/dev/null
   touch "$tmp/go-$n"
 }
 

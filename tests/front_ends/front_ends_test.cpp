@@ -438,6 +438,7 @@ TEST(WindowFrontEnd, TheEndOfTheRunFinishesThePictureTheProgramLeaves) {
   struct WholePictures : ScriptedFrontEnd {
     Window* window = nullptr;
     std::vector<std::uint32_t> shown;
+    bool shows_pictures() const override { return true; }
     void changed() override {
       shown.resize(static_cast<std::size_t>(window->width()) * window->height());
       window->whole_pixels(shown);
@@ -469,7 +470,8 @@ TEST(WindowFrontEnd, TheEndOfTheRunFinishesThePictureTheProgramLeaves) {
     EXPECT_EQ(drawn[20 * 64 + 10], 0x0000FFu);
     EXPECT_NE(drawn[30 * 64 + 10], 0x0000FFu);
     std::vector<std::uint32_t> whole(drawn.size());
-    EXPECT_TRUE(w.whole_pixels(whole));
+    EXPECT_NE(w.whole_pixels(whole), 0u);
+    EXPECT_TRUE(whole == drawn);
     EXPECT_TRUE(front_end.shown == drawn);
     testing::Decoded shot;
     ASSERT_TRUE(testing::read_png(snap, shot));
