@@ -56,29 +56,34 @@ ls -l "$work/grid/Input files"
 cp -r "$work/grid" "$work/grid-old"
 mv "$work/grid" "$work/grid-new"
 
-# run PROGRAM FOLDER: one calculation; prints "seconds kilobytes".
+# run PROGRAM FOLDER: one calculation; prints its seconds, its peak memory in
+# kilobytes and its processor seconds (user and system).
 run() {
-  (cd "$2" && printf '1\n\n' | MARDOVEX_WINDOW=terminal /usr/bin/time -f '%e %M' -o "$work/time" \
+  (cd "$2" && printf '1\n\n' | MARDOVEX_WINDOW=terminal /usr/bin/time -f '%e %M %U %S' -o "$work/time" \
     "$1" >"$work/console-$(basename "$2")" 2>&1)
-  cat "$work/time"
+  awk '{ print $1, $2, $3 + $4 }' "$work/time"
 }
 
 run "$old" "$work/grid-old" >/dev/null  # both files in the page cache first
 run "$new" "$work/grid-new" >/dev/null
-printf '%-4s %-12s %-12s\n' pair "old s MB" "new s MB"
+printf '%-4s %-18s %-18s\n' pair "old s MB cpu-s" "new s MB cpu-s"
 for ((i = 1; i <= pairs; i++)); do
-  read -r os om < <(run "$old" "$work/grid-old")
-  read -r ns nm < <(run "$new" "$work/grid-new")
-  printf '%-4s %-12s %-12s\n' "$i" "$os $((om / 1000))" "$ns $((nm / 1000))"
-  echo "$os $om $ns $nm" >>"$work/pairs"
+  read -r os om oc < <(run "$old" "$work/grid-old")
+  read -r ns nm nc < <(run "$new" "$work/grid-new")
+  printf '%-4s %-18s %-18s\n' "$i" "$os $((om / 1000)) $oc" "$ns $((nm / 1000)) $nc"
+  echo "$os $om $ns $nm $oc $nc" >>"$work/pairs"
 done
-awk '{ print $3 / $1, $0 }' "$work/pairs" | sort -n | awk -v p="$pairs" '
-  { ratio[NR] = $1; ot += $2; om += $3; nt += $4; nm += $5 }
+# The medians of the pairs' ratios, new to old, of the whole-run time and of
+# the processor time (which other work on the machine sways less).
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+awk -v p="$pairs" '{ ot += $1; om += $2; nt += $3; nm += $4; oc += $5; nc += $6 }
   END {
-    median = p % 2 ? ratio[(p + 1) / 2] : (ratio[p / 2] + ratio[p / 2 + 1]) / 2
-    printf "mean: old %.3f s %.1f MB, new %.3f s %.1f MB\n", ot / p, om / p / 1000, nt / p, nm / p / 1000
-    printf "new/old: memory %.3f, time %.3f (mean), %.3f (median of the pairs)\n", nm / om, nt / ot, median
-  }'
+    printf "mean: old %.3f s %.1f MB %.3f cpu-s, new %.3f s %.1f MB %.3f cpu-s\n",
+      ot / p, om / p / 1000, oc / p, nt / p, nm / p / 1000, nc / p
+    printf "new/old: memory %.3f, time %.3f, processor time %.3f (means)\n", nm / om, nt / ot, nc / oc
+  }' "$work/pairs"
+echo "new/old, median of the pairs: time $(awk '{ print $3 / $1 }' "$work/pairs" | median)," \
+  "processor time $(awk '{ print $6 / $5 }' "$work/pairs" | median)"
 same=yes
 for f in "$work/grid-old/Output files/"*; do
   cmp -s "$f" "$work/grid-new/Output files/$(basename "$f")" || { same=no; echo "differs: $(basename "$f")"; }
