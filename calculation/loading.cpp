@@ -84,9 +84,43 @@ bool load_plasma_profile(Run& run, std::string_view name, GridArray& profile) {
   return true;
 }
 
+// The four files onto the grid's arrays. Their bytes share one buffer, which
+// goes back when the last is read, before the rest of the calculation's
+// arrays are made.
+bool load_profile_files(Run& run) {
+  const std::int64_t points = static_cast<std::int64_t>(run.N) + 1;
+  const FileUnit::ReadingStep step(run.file);
+  if (!load_plasma_profile(run, "Electron density.txt", run.ELECTRONCONC)) return false;
+  if (!load_plasma_profile(run, "Electron temperature.txt", run.ELECTRONTEMP)) return false;
+  if (!load_plasma_profile(run, "Background gas density.txt", run.NEUTRALCONC)) return false;
+
+  // The electrode voltage file is the grid: its radii become R.
+  std::int64_t K = 0;
+  run.file.open(kInputFolder, "Electrodes voltage.txt");
+  while (!run.file.at_end()) {
+    K = K + 1;
+    if (K <= points) {
+      run.file.read({&run.R(K), &run.UELECTRODES(K)});
+    } else {
+      double radius = 0.0, voltage = 0.0;  // counted, not kept
+      run.file.read({&radius, &voltage});
+    }
+  }
+  run.file.close();
+  if (K != points) {
+    refuse(run, "Electrodes voltage.txt", K,
+           {std::string_view("It must hold one record per grid point.")});
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void constant_mode_scan(Run& run) {
+  // The profiles may be as large as the grid: their bytes share one buffer,
+  // given back once the three are scanned.
+  const FileUnit::ReadingStep step(run.file);
   scan_file(run, "Electron temperature.txt", run.TECONST);
   scan_file(run, "Electron density.txt", run.NECONST);
   scan_file(run, "Background gas density.txt", run.PCONST);
@@ -110,28 +144,7 @@ bool load_profiles(Run& run) {
   run.X = create_array(points);
   run.Y = create_array(points);
 
-  if (!load_plasma_profile(run, "Electron density.txt", run.ELECTRONCONC)) return false;
-  if (!load_plasma_profile(run, "Electron temperature.txt", run.ELECTRONTEMP)) return false;
-  if (!load_plasma_profile(run, "Background gas density.txt", run.NEUTRALCONC)) return false;
-
-  // The electrode voltage file is the grid: its radii become R.
-  std::int64_t K = 0;
-  run.file.open(kInputFolder, "Electrodes voltage.txt");
-  while (!run.file.at_end()) {
-    K = K + 1;
-    if (K <= points) {
-      run.file.read({&run.R(K), &run.UELECTRODES(K)});
-    } else {
-      double radius = 0.0, voltage = 0.0;  // counted, not kept
-      run.file.read({&radius, &voltage});
-    }
-  }
-  run.file.close();
-  if (K != points) {
-    refuse(run, "Electrodes voltage.txt", K,
-           {std::string_view("It must hold one record per grid point.")});
-    return false;
-  }
+  if (!load_profile_files(run)) return false;
 
   run.CONST1 = create_array(points);
   run.CONST2 = create_array(points);

@@ -63,7 +63,8 @@ set(LAYER_test_window_FILES tests/window/*)
 # test layer used by another gives it headers only, no library.
 set(LAYER_test_front_ends_USES front_ends test_window)
 set(LAYER_test_front_ends_FILES tests/front_ends/*)
-set(LAYER_test_calculation_USES calculation)
+# The loading tests measure the memory held as the file unit's tests do.
+set(LAYER_test_calculation_USES calculation test_text)
 set(LAYER_test_calculation_FILES tests/calculation/*)
 # Helper programs of the end-to-end tests that act as the desktop would on
 # the X server (Xlib), none of the program's layers; one program per file.

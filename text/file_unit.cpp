@@ -1,16 +1,21 @@
 // The file unit: one file at a time, read whole records or written whole
-// records. A file is read into memory at its first read; a write goes to a
+// records. A file is read into memory at its first read, and that memory
+// goes back to the system when it is closed; a write goes to a
 // temporary file beside it that replaces the file only when it is closed,
 // so a failure or a killed process never leaves a file half written. What
 // cannot be replaced is written in place: a device, a FIFO or a socket, and
 // a file in a folder where no new file can be made.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 #include "text/replacing_write.h"
@@ -23,6 +28,66 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFlushSize = std::size_t{1} << 17;
+// The first room for a file that gives no size (a FIFO, a device).
+constexpr std::size_t kFirstRoom = std::size_t{1} << 16;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// The bytes of a file being read, in anonymous memory of their own: given
+// back, they go back to the system at once, where a string's buffer would
+// stay with the string or the allocator. Large ones ask for huge pages, so
+// that fresh memory for each file (or each loading step) costs about what
+// reusing old memory did.
+class ReadBuffer {
+ public:
+  ReadBuffer() = default;
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  ~ReadBuffer() { release(); }
+
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  // Where the next bytes go, how many fit there, and counting them in.
+  char* room() { return data_ + size_; }
+  std::size_t room_size() const { return capacity_ - size_; }
+  void grew(std::size_t bytes) { size_ += bytes; }
+  // Empty, its memory kept for the next file.
+  void clear() { size_ = 0; }
+
+  // Room for `bytes` in all, the bytes held kept. std::bad_alloc when the
+  // system refuses the memory, as for any other request.
+  void reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    const std::size_t unit = bytes >= kHugePage ? kHugePage : static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    if (bytes > SIZE_MAX - unit) throw std::bad_alloc();
+    const std::size_t length = (bytes + unit - 1) / unit * unit;
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Advice only: where huge pages are off, the memory is the same in
+    // small pages.
+    if (unit == kHugePage) ::madvise(p, length, MADV_HUGEPAGE);
+#endif
+    const std::size_t kept = size_;
+    if (kept > 0) std::memcpy(p, data_, kept);
+    release();
+    data_ = static_cast<char*>(p);
+    capacity_ = length;
+    size_ = kept;
+  }
+
+  void release() {
+    if (data_ != nullptr) ::munmap(data_, capacity_);
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -68,8 +133,9 @@ struct FileUnit::State {
   std::string full;      // absolute, for failure reports
   int fd = -1;           // the opened file, read side
 
-  std::string data;  // reading: the whole file
+  ReadBuffer data;  // reading: the whole file
   std::size_t pos = 0;
+  int steps = 0;  // reading steps that keep `data` from file to file
 
   ReplacingWrite writer;  // writing: the file, or its stand-in until the close
   std::string out;        // records not yet handed to the system
@@ -79,7 +145,11 @@ struct FileUnit::State {
   void close_read_side() {
     if (fd >= 0) ::close(fd);
     fd = -1;
-    data = std::string();
+    if (steps > 0) {
+      data.clear();
+    } else {
+      data.release();
+    }
     pos = 0;
   }
 
@@ -111,12 +181,15 @@ struct FileUnit::State {
     if (fd < 0) fail_and_drop(open_failure_number(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) fail_and_drop(kOpenFailure);
-    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[1 << 16];
+    // Read straight into the buffer. A byte of room past the size the file
+    // gives lets the read that meets its end go without growing it.
+    data.clear();
+    data.reserve(std::max(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, kFirstRoom));
     for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (data.room_size() == 0) data.reserve(data.capacity() * 2);
+      const ssize_t n = ::read(fd, data.room(), data.room_size());
       if (n > 0) {
-        data.append(chunk, static_cast<std::size_t>(n));
+        data.grew(static_cast<std::size_t>(n));
       } else if (n == 0) {
         break;
       } else if (errno != EINTR) {
@@ -176,6 +249,14 @@ struct FileUnit::State {
 };
 
 FileUnit::FileUnit() : s_(std::make_unique<State>()) {}
+
+FileUnit::ReadingStep::ReadingStep(FileUnit& unit) : unit_(unit) { ++unit_.s_->steps; }
+
+FileUnit::ReadingStep::~ReadingStep() {
+  State& s = *unit_.s_;
+  // A file still being read lets its bytes go at its own close.
+  if (--s.steps == 0 && s.mode != State::Mode::Reading) s.data.release();
+}
 
 FileUnit::~FileUnit() { s_->drop(); }
 

@@ -160,6 +160,21 @@ class FileUnit {
   bool is_open() const;
   const std::string& path() const;
 
+  // The bytes of a file read go back to the system when it is closed. While
+  // a reading step lives, they are kept instead for the next file's read to
+  // reuse, and go back when the last step ends: for a step that reads
+  // several large files one after the other.
+  class ReadingStep {
+   public:
+    explicit ReadingStep(FileUnit& unit);
+    ~ReadingStep();
+    ReadingStep(const ReadingStep&) = delete;
+    ReadingStep& operator=(const ReadingStep&) = delete;
+
+   private:
+    FileUnit& unit_;
+  };
+
  private:
   struct State;
   std::unique_ptr<State> s_;

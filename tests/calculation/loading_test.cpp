@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculation_case.h"
+#include "tests/text/held_memory.h"
 
 namespace mardovex::testing {
 namespace {
@@ -271,6 +272,29 @@ TEST(ProfileFiles, ScanAndLoadingReadTheirFilesInTheirOwnOrder) {
       EXPECT_NE(std::string_view(f.what()).find("Electron density.txt"), std::string::npos) << f.what();
     }
   }
+}
+
+// Profiles of 10 MB: once the scan is done the process holds no more than
+// before it, and once the loading step is done no more than the
+// calculation's arrays more; the files' bytes are never kept.
+TEST(ProfileFiles, TheirBytesAreNotHeldOnceRead) {
+  constexpr std::int32_t N = 200000;
+  constexpr std::size_t kSlack = std::size_t{4} << 20;  // small allocations
+  LoadCase c;
+  c.run.N = N;
+  c.run.H = c.run.RADIUS / N;
+  std::string bytes;
+  const std::string line = record(0.125, 5.0) + "\r\n";
+  for (std::int32_t k = 0; k <= N; ++k) bytes += line;
+  for (const std::string& file : {kTemperature, kDensity, kGas, kVoltage}) c.folder.write(file, bytes);
+  const std::size_t before = held_bytes();
+  constant_mode_scan(c.run);
+  EXPECT_EQ(c.run.TECONST, 5.0);
+  EXPECT_LE(held_bytes(), before + kSlack);
+  ASSERT_TRUE(load_profiles(c.run));
+  EXPECT_EQ(c.run.NEUTRALCONC(N + 1), 5.0);
+  const std::size_t arrays = 12 * static_cast<std::size_t>(N + 1) * sizeof(double);
+  EXPECT_LE(held_bytes(), before + arrays + kSlack);
 }
 
 }  // namespace

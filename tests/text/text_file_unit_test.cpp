@@ -17,12 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
 #include "text/replacing_write.h"
 #include "text/temporary_files.h"
 #include "text/text_records.h"
+#include "tests/text/held_memory.h"
 #include "tests/text/text_test_support.h"
 
 // The ending process waits for a writer still creating its file in pauses
@@ -427,6 +429,186 @@ TEST_F(FileUnitTest, ManyRecordsRoundTrip) {
   unit.close();
   EXPECT_EQ(count, kRecords);
   EXPECT_TRUE(all_equal);
+}
+
+// `size` bytes of records 0, 1, 2, ..., one a line, the first padded with
+// blanks in front to make up the size (at least 2); their number in `count`.
+std::string numbered_records(std::size_t size, std::int32_t& count) {
+  std::string body;
+  for (count = 0;; ++count) {
+    const std::string record = std::to_string(count) + "\n";
+    if (body.size() + record.size() > size) break;
+    body += record;
+  }
+  return std::string(size - body.size(), ' ') + body;
+}
+
+// The records of data/NAME, read to its end and closed: how many there are
+// when they are 0, 1, 2, ..., or -1 at the first that is not.
+std::int32_t read_numbered(FileUnit& unit, const std::string& name) {
+  unit.open("data", name);
+  std::int32_t count = 0;
+  while (!unit.at_end()) {
+    std::int32_t value = -1;
+    unit.read({&value});
+    if (value != count) return -1;
+    ++count;
+  }
+  unit.close();
+  return count;
+}
+
+// Sizes about the edges of the memory a read takes: its first room, pages,
+// huge pages; a FIFO, which gives no size, grows its room as it comes.
+// Read alone, and all through one reading step, larger and smaller after
+// one another, where each file reuses what the one before had.
+TEST_F(FileUnitTest, EveryByteIsReadWhateverTheSize) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  const std::size_t sizes[] = {0,     2,     4095,      4096, 4097, 65535, 65536,
+                               65537, 65538, kHuge - 1, kHuge, kHuge + 1};
+  ASSERT_EQ(::mkfifo((dir_ / "data" / "fifo").c_str(), 0600), 0);
+  std::vector<std::string> contents;
+  std::vector<std::int32_t> counts;
+  for (const std::size_t size : sizes) {
+    std::int32_t count = 0;
+    contents.push_back(numbered_records(size, count));
+    counts.push_back(count);
+    put(std::to_string(size), contents.back());
+  }
+  FileUnit unit;
+  const auto check_all = [&](const char* how) {
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+      EXPECT_EQ(read_numbered(unit, std::to_string(sizes[i])), counts[i]) << how << ", file of " << sizes[i];
+    }
+    for (std::size_t i = std::size(sizes); i-- > 0;) {
+      EXPECT_EQ(read_numbered(unit, std::to_string(sizes[i])), counts[i]) << how << ", file of " << sizes[i];
+      // Its writer ends the FIFO; a broken pipe would only fail the write.
+      std::thread writer([&, i] {
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        const int fd = ::open((dir_ / "data" / "fifo").c_str(), O_WRONLY);
+        for (std::size_t done = 0; fd >= 0 && done < contents[i].size();) {
+          const ssize_t n = ::write(fd, contents[i].data() + done, contents[i].size() - done);
+          if (n <= 0) break;
+          done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+      });
+      std::int32_t got = -1;
+      EXPECT_EQ(failure_of([&] { got = read_numbered(unit, "fifo"); }), 0);
+      EXPECT_EQ(got, counts[i]) << how << ", FIFO of " << sizes[i];
+      unit.close();
+      writer.join();
+    }
+  };
+  check_all("alone");
+  {
+    const FileUnit::ReadingStep step(unit);
+    check_all("in one step");
+  }
+}
+
+class FileMemoryTest : public FileUnitTest {
+ protected:
+  static constexpr std::size_t kLarge = std::size_t{24} << 20;
+  // What the process takes besides, in a test's course: small allocations.
+  static constexpr std::size_t kSlack = std::size_t{4} << 20;
+
+  // data/NAME of kLarge bytes, written a block at a time, so that the test
+  // itself holds no such amount.
+  void put_large(const std::string& name) {
+    const std::string block = [] {
+      std::string b;
+      while (b.size() < (std::size_t{1} << 20)) b += "0.25 -100.0\r\n";
+      return b.substr(0, std::size_t{1} << 20);
+    }();
+    std::ofstream out(dir_ / "data" / name, std::ios::binary);
+    for (std::size_t done = 0; done < kLarge; done += block.size()) out << block;
+  }
+
+  void SetUp() override {
+    FileUnitTest::SetUp();
+    put_large("large 1.txt");
+    put_large("large 2.txt");
+    put("small.txt", "1 2\r\n");
+  }
+
+  // Opens data/NAME (closing what was open) and reads its first record,
+  // which is the whole file's memory in use.
+  static void open_and_read(FileUnit& unit, const std::string& name) {
+    unit.open("data", name);
+    double x = 0.0;
+    double y = 0.0;
+    unit.read({&x, &y});
+  }
+};
+
+// Once a file is closed, by its close or by the opening of the next, the
+// memory its bytes took is the system's again, however large it was and
+// whatever is read after it.
+TEST_F(FileMemoryTest, ReadFilesGiveTheirMemoryBackAtTheirClose) {
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    bool each_closed;
+  } cases[] = {
+      {"one large file", {"large 1.txt"}, true},
+      {"two large files", {"large 1.txt", "large 2.txt"}, true},
+      {"a large file, then a small one", {"large 1.txt", "small.txt"}, true},
+      {"each closed by the next opening", {"large 1.txt", "large 2.txt", "small.txt"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = testing::held_bytes();
+    FileUnit unit;
+    for (const std::string& name : c.files) {
+      open_and_read(unit, name);
+      // The measure sees a file's bytes while it is read.
+      if (name != "small.txt") {
+        EXPECT_GE(testing::held_bytes(), before + kLarge) << name;
+      }
+      if (c.each_closed) {
+        unit.close();
+        EXPECT_LE(testing::held_bytes(), before + kSlack) << name;
+      }
+    }
+    unit.close();
+    EXPECT_LE(testing::held_bytes(), before + kSlack);
+  }
+}
+
+// A reading step keeps one buffer for its files: after a close the memory
+// stays for the next file, which takes no more of it, and is given back when
+// the last step ends, or at the close of a file still read then.
+TEST_F(FileMemoryTest, AReadingStepKeepsOneBufferUntilItEnds) {
+  const std::size_t before = testing::held_bytes();
+  FileUnit unit;
+  {
+    const FileUnit::ReadingStep step(unit);
+    open_and_read(unit, "large 1.txt");
+    unit.close();
+    EXPECT_GE(testing::held_bytes(), before + kLarge);
+    {
+      const FileUnit::ReadingStep inner(unit);
+      open_and_read(unit, "large 2.txt");
+    }
+    unit.close();
+    EXPECT_GE(testing::held_bytes(), before + kLarge);
+    open_and_read(unit, "large 1.txt");
+    EXPECT_LE(testing::held_bytes(), before + kLarge + kSlack);
+    unit.close();
+  }
+  EXPECT_LE(testing::held_bytes(), before + kSlack);
+
+  {
+    const FileUnit::ReadingStep step(unit);
+    open_and_read(unit, "large 2.txt");
+  }
+  EXPECT_GE(testing::held_bytes(), before + kLarge);
+  unit.close();
+  EXPECT_LE(testing::held_bytes(), before + kSlack);
 }
 
 TEST_F(FileUnitTest, WriteOnlyFileIsWrittenWithoutBeingRead) {
