@@ -182,8 +182,8 @@ struct FileUnit::State {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) fail_and_drop(kOpenFailure);
     // Read straight into the buffer. A byte of room past the size the file
-    // gives lets the read that meets its end go without growing it.
-    data.clear();
+    // gives lets the read that meets its end go without growing it. The
+    // buffer is empty here: every close empties it.
     data.reserve(std::max(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, kFirstRoom));
     for (;;) {
       if (data.room_size() == 0) data.reserve(data.capacity() * 2);

@@ -102,10 +102,10 @@ struct Window::Model {
   // program waits
   bool drawing = false;
   // the number of the last whole picture; and, for a front end that shows
-  // pictures, that picture kept while the next one is drawn over it
+  // pictures, that picture kept while the next one is drawn over it (empty
+  // when none is kept)
   std::uint64_t whole_number = 1;
   bool keep_whole = false;
-  bool kept_valid = false;  // `kept` holds the last whole picture
   std::vector<std::uint32_t> kept;
 
   // Graphics about to be drawn: a whole picture is kept before the first
@@ -113,7 +113,6 @@ struct Window::Model {
   void begin_drawing() {
     if (drawing) return;
     drawing = true;
-    kept_valid = keep_whole;
     if (keep_whole) kept.assign(fb(), fb() + area());
   }
   // The picture is whole again, or a whole one has changed.
@@ -196,11 +195,12 @@ struct Window::Model {
     return w;
   }
 
-  // Puts back the picture as it was before the echo; `keep` leaves the
-  // echo's saved state for the next one.
+  // Puts back the picture as it was before the echo, a whole picture of
+  // its own; `keep` leaves the echo's saved state for the next one.
   void restore_echo(bool keep = false) {
     if (!echo_active) return;
     std::copy(echo_saved.begin(), echo_saved.end(), fb());
+    ++whole_number;
     text_row = echo_row;
     echo_active = keep;
   }
@@ -346,11 +346,10 @@ Window::~Window() = default;
 void Window::set_front_end(FrontEnd* front_end) {
   std::lock_guard<std::mutex> l(lock_);
   front_end_ = front_end;
-  const bool keep = front_end != nullptr && front_end->shows_pictures();
-  // Kept from now on: a picture already being drawn has no whole one kept.
-  if (keep != m_->keep_whole) m_->kept_valid = false;
-  m_->keep_whole = keep;
-  if (!keep) m_->kept = std::vector<std::uint32_t>();
+  // Kept from the next drawing on: a picture already being drawn when
+  // keeping starts has no whole one kept.
+  m_->keep_whole = front_end != nullptr && front_end->shows_pictures();
+  if (!m_->keep_whole) m_->kept = std::vector<std::uint32_t>();
 }
 
 FrontEnd* Window::front_end() const {
@@ -536,19 +535,14 @@ std::optional<std::string> Window::get_record() {
     {
       std::lock_guard<std::mutex> l(lock_);
       m_->restore_echo();
-      m_->made_whole();
     }
     fe->changed();
     throw;
   }
   {
     std::lock_guard<std::mutex> l(lock_);
-    if (line) {
-      m_->write_record(*line);
-    } else {
-      m_->restore_echo();
-      m_->made_whole();
-    }
+    if (line) m_->write_record(*line);
+    else m_->restore_echo();
   }
   fe->changed();
   return line;
@@ -669,7 +663,7 @@ std::uint64_t Window::whole_pixels(std::span<std::uint32_t> out) const {
   if (out.size() < m_->area()) throw std::length_error("whole_pixels: room for less than the picture");
   const std::uint32_t* whole = m_->fb();
   if (m_->drawing) {
-    if (!m_->kept_valid) return 0;
+    if (m_->kept.empty()) return 0;
     whole = m_->kept.data();
   }
   std::copy(whole, whole + m_->area(), out.begin());
